@@ -1,0 +1,101 @@
+// zembtool: the content author's and tester's tool. Subcommands print JSON
+// (or write the file asked for), exit 0 on success, 2 on bad input.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/command.h"
+
+namespace zemb::tool {
+
+namespace {
+std::vector<Command>& table() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+void printHelp(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: zembtool COMMAND [ARGS...]\n"
+                 "       zembtool COMMAND --help\n\n"
+                 "Tools for the zemb demo engine: decode operator records, run texture groups,\n"
+                 "build meshes, inspect and render music modules, query the renderer.\n\n"
+                 "commands:\n");
+    for (const Command& c : commands()) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+    std::fprintf(out, "\noptions:\n  --help     this text\n  --version  the version\n");
+}
+}  // namespace
+
+bool registerCommand(const Command& command) {
+    auto& commands = table();
+    auto at = commands.begin();
+    while (at != commands.end() && std::strcmp(at->name, command.name) < 0) ++at;
+    commands.insert(at, command);
+    return true;
+}
+
+const std::vector<Command>& commands() { return table(); }
+
+int usageError(const char* name, const std::string& message) {
+    std::fprintf(stderr, "zembtool %s: %s\n", name, message.c_str());
+    return kExitUsage;
+}
+
+bool hasFlag(const Args& args, const std::string& flag) {
+    for (const auto& a : args)
+        if (a == flag) return true;
+    return false;
+}
+
+const std::string* optionValue(const Args& args, const std::string& key) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == key) return &args[i + 1];
+    return nullptr;
+}
+
+std::vector<std::string> optionValues(const Args& args, const std::string& key) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == key) out.push_back(args[i + 1]);
+    return out;
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool parseInt(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 0);
+    return end && *end == '\0';
+}
+
+}  // namespace zemb::tool
+
+int main(int argc, char** argv) {
+    using namespace zemb::tool;
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        printHelp(argc < 2 ? stderr : stdout);
+        return argc < 2 ? kExitUsage : kExitOk;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("zembtool %s\n", ZEMB_VERSION);
+        return kExitOk;
+    }
+    for (const Command& c : commands()) {
+        if (std::strcmp(c.name, argv[1]) != 0) continue;
+        Args args(argv + 2, argv + argc);
+        if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+            std::fputs(c.usage, args.empty() ? stderr : stdout);
+            return args.empty() ? kExitUsage : kExitOk;
+        }
+        return c.run(args);
+    }
+    std::fprintf(stderr, "zembtool: unknown command '%s' (see zembtool --help)\n", argv[1]);
+    return kExitUsage;
+}
