@@ -1,0 +1,7 @@
+#include "scene/graph/instance_node.h"
+
+namespace zemb {
+
+InstanceNode::InstanceNode() : instances{} {}
+
+}  // namespace zemb
