@@ -16,6 +16,9 @@ namespace zemb {
 
 using OperatorConstructor = Operator* (*)();
 
+// Largest decoded track (last key, flags and floats): 16,383 floats.
+constexpr int kTrackStagingBytes = 65536;
+
 // Puts `constructor` in the table for `type` (0..34).
 void registerOperatorClass(std::uint8_t type, OperatorConstructor constructor);
 // Empties the table (tests).
@@ -34,8 +37,10 @@ struct ReadResult {
 
 // Reads one operator record at `pos`: creates the operator and decodes every
 // parameter into its buffer. Never reads at or past `end`: a record that runs
-// past it, or an unknown type id, gives an error naming the offset from `base`
-// (the start of the stream, for messages) and the reason.
+// past it, an unknown type id, a track whose length is below 2 or leaves a
+// partial item, or a track that decodes to more than kTrackStagingBytes gives
+// an error naming the offset from `base` (the start of the stream, for
+// messages; `pos` when null) and the reason.
 ReadResult readOperator(const std::uint8_t* pos, const std::uint8_t* end,
                         const std::uint8_t* base = nullptr);
 

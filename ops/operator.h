@@ -50,19 +50,27 @@ public:
     // Does the operator's work for time t. Base: nothing.
     virtual void execute(float t);
 
-    // Parameter store.
-    // Gives every parameter a 1-byte buffer (called by createOperator).
+    // Parameter store. An index outside 0..paramCount-1 is a caller error; it
+    // is answered safely (ignored, null or 0) rather than read out of range.
+    // Gives every parameter a 1-byte buffer holding 0 (called by createOperator).
     void setupParams();
-    // Resizes buffer i to `size` bytes, keeping its leading bytes; no-op when equal.
+    // Resizes buffer i to `size` bytes (negative counts as 0), keeping its
+    // leading bytes; no-op when equal.
     void resizeParam(int i, int size);
     // resizeParam(i, length), then copies `length` bytes into buffer i.
     void setParam(int i, const std::uint8_t* bytes, int length);
-    // Buffer i, read in place by execute.
-    const std::uint8_t* paramBytes(int i) const { return paramData[i].data(); }
-    // First byte of buffer i, unsigned 0..255.
-    std::uint8_t paramByte(int i) const { return paramData[i][0]; }
+    // Whether i names a parameter buffer.
+    bool hasParam(int i) const { return i >= 0 && i < static_cast<int>(paramData.size()); }
+    // Buffer i, read in place by execute; null for a bad index.
+    const std::uint8_t* paramBytes(int i) const { return hasParam(i) ? paramData[i].data() : nullptr; }
+    // First byte of buffer i, unsigned 0..255; 0 for a bad index or an empty buffer.
+    std::uint8_t paramByte(int i) const {
+        return hasParam(i) && !paramData[i].empty() ? paramData[i][0] : 0;
+    }
 
-    // Tracks (decoded form: last key, flags, packed floats).
+    // Tracks (decoded form: last key, flags, packed floats). Only the keys
+    // that the buffer really holds are used, whatever the last-key byte says;
+    // a track without a complete key reads as 0 and is never active.
     float trackScalar(int i, float t) const;
     Vec3 trackVector(int i, float t) const;
     // Loops, or key 0 time <= t <= last key time (at the shape's key width).

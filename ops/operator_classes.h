@@ -546,4 +546,10 @@ public:
     std::int32_t resultHandle = -1;  // node slot in the current SceneTable, -1 until built
 };
 
+// How the class of `type` reads its track parameter `param`: vector for
+// NodeAnimatorOp parameters 1 to 3, scalar for every other track.
+constexpr TrackShape trackShapeOf(std::uint8_t type, int param) {
+    return type == NodeAnimatorOp::kType && param >= 1 && param <= 3 ? TrackShape::Vector : TrackShape::Scalar;
+}
+
 }  // namespace zemb
