@@ -1,0 +1,231 @@
+// The demo driver on the virtual clock and the TraceDevice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/demo_driver.h"
+#include "app/gamma_ramp.h"
+#include "platform/clock/clock.h"
+#include "platform/debug/debug_output.h"
+#include "platform/d3d/trace_device.h"
+#include "platform/random/random.h"
+
+namespace zemb {
+namespace {
+
+// 500 ms per clock unit.
+constexpr std::uint32_t msForUnits(double units) { return static_cast<std::uint32_t>(units * 500.0); }
+
+struct Recorder {
+    std::vector<std::string> titles;
+    std::vector<int> renderedParts;
+    std::vector<float> sceneTimes;
+    int built = 0, created = 0, started = 0;
+};
+
+DemoServices servicesFor(Recorder& r) {
+    DemoServices s;
+    s.context = &r;
+    s.buildContent = [](void* c) { ++static_cast<Recorder*>(c)->built; };
+    s.createMusic = [](void* c) { ++static_cast<Recorder*>(c)->created; };
+    s.startMusic = [](void* c) { ++static_cast<Recorder*>(c)->started; };
+    s.render = [](void* c, int part, float t, int camera) {
+        EXPECT_EQ(camera, 0);
+        static_cast<Recorder*>(c)->renderedParts.push_back(part);
+        static_cast<Recorder*>(c)->sceneTimes.push_back(t);
+    };
+    s.setTitle = [](void* c, const char* text) { static_cast<Recorder*>(c)->titles.emplace_back(text); };
+    return s;
+}
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useVirtualClock(100000);
+        resetTimeline();
+        srand(1);
+    }
+    void TearDown() override {
+        useRealClock();
+        resetTimeline();
+    }
+    TraceDevice device;
+    Recorder recorder;
+    DemoDriver driver{device, servicesFor(recorder)};
+};
+
+TEST_F(DriverTest, StartBuildsContentThenMusicThenSetsLoadingDone) {
+    EXPECT_EQ(timeline().loadingDone.load(), 0);
+    driver.start();
+    EXPECT_EQ(recorder.built, 1);
+    EXPECT_EQ(recorder.created, 1);
+    EXPECT_EQ(recorder.started, 1);
+    EXPECT_EQ(timeline().loadingDone.load(), 1);
+    EXPECT_TRUE(timeline().clock.restartPending()) << "the first frame's reading starts the clock";
+}
+
+TEST_F(DriverTest, OneFrameMakesTheExactDeviceCalls) {
+    driver.start();
+    ASSERT_FALSE(driver.frame());
+    const std::vector<std::string> expected = {
+        "Clear(0, 0, 7, 0, 1, 0)", "BeginScene()", "SetGammaRamp(0)", "EndScene()", "Present(0, 0, 0, 0)",
+    };
+    EXPECT_EQ(device.callTexts(), expected);
+    EXPECT_EQ(recorder.renderedParts, std::vector<int>{0});
+    EXPECT_EQ(recorder.titles.back(), "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
+}
+
+TEST_F(DriverTest, FirstFrameOfAPartIsBlack) {
+    driver.start();
+    driver.frame();
+    const D3DGAMMARAMP& ramp = device.gammaRamp();
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(ramp.red[i], 0);
+        EXPECT_EQ(ramp.green[i], 0);
+        EXPECT_EQ(ramp.blue[i], 0);
+    }
+}
+
+TEST_F(DriverTest, TitleShowsPartTruncatedTimeAndFramesPerClockUnit) {
+    driver.start();
+    driver.frame();  // starts the clock, frame counter 1
+    for (int i = 0; i < 29; ++i) {
+        advanceVirtualClock(msForUnits(0.5));
+        driver.frame();
+    }
+    // 30 frames at clock 14.5 units: fps figure trunc(30 / 14.5) = 2.
+    EXPECT_EQ(recorder.titles.back(), "Vindra Zemb Intro deluxe [part 1/6] [time = 14] [fps = 2]");
+}
+
+TEST_F(DriverTest, AReadingOfExactly25SwitchesThePart) {
+    driver.start();
+    driver.frame();
+    advanceVirtualClock(msForUnits(24.998));
+    driver.frame();
+    EXPECT_EQ(timeline().partIndex.load(), 0);
+    advanceVirtualClock(msForUnits(25) - msForUnits(24.998));
+    driver.frame();
+    EXPECT_EQ(timeline().partIndex.load(), 1);
+    EXPECT_EQ(recorder.renderedParts.back(), 1);
+    EXPECT_EQ(recorder.sceneTimes.back(), 0.0f);
+    EXPECT_EQ(timeline().frameCounter.load(), 1u);
+    EXPECT_EQ(recorder.titles.back(), "Vindra Zemb Intro deluxe [part 2/6] [time = 0] [fps = 0]");
+}
+
+TEST_F(DriverTest, TwelveUnskippedPartsTake300UnitsThenEndWithCode1) {
+    driver.start();
+    double clockUnits = 0;
+    std::optional<int> code;
+    int switches = 0;
+    int lastPart = 0;
+    while (!(code = driver.frame())) {
+        if (timeline().partIndex.load() != lastPart) ++switches;
+        lastPart = timeline().partIndex.load();
+        advanceVirtualClock(msForUnits(0.5));
+        clockUnits += 0.5;
+        ASSERT_LT(clockUnits, 400) << "the sequence never ended";
+    }
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(switches, 11);
+    EXPECT_DOUBLE_EQ(clockUnits, 300.0);
+    EXPECT_EQ(driver.runThrough(), 2);
+}
+
+TEST_F(DriverTest, SpaceOnPart6LeadsToPart1WithoutCountingARunThrough) {
+    driver.start();
+    for (int i = 0; i < 5; ++i) skipPart();
+    driver.frame();
+    EXPECT_EQ(timeline().partIndex.load(), 5);
+    advanceVirtualClock(msForUnits(3));
+    skipPart();
+    EXPECT_EQ(timeline().partIndex.load(), 0);
+    EXPECT_EQ(timeline().frameCounter.load(), 0u);
+    EXPECT_TRUE(timeline().clock.restartPending());
+    driver.frame();
+    EXPECT_EQ(recorder.titles.back(), "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
+    EXPECT_EQ(driver.runThrough(), 0);
+
+    // The process still ends only after the automatic switch has passed part 6 twice.
+    std::optional<int> code;
+    double units = 0;
+    while (!(code = driver.frame())) {
+        advanceVirtualClock(msForUnits(0.5));
+        units += 0.5;
+    }
+    EXPECT_DOUBLE_EQ(units, 300.0);
+}
+
+TEST_F(DriverTest, SecondRunThroughUsesRandomRampValues) {
+    driver.start();
+    for (int i = 0; i <= 6 * 50; ++i) {  // six parts of 50 frames, then the switch
+        driver.frame();
+        advanceVirtualClock(msForUnits(0.5));
+    }
+    EXPECT_EQ(driver.runThrough(), 1);
+    advanceVirtualClock(msForUnits(10));  // mid-part: no fade
+    const std::uint32_t state = randState();
+    driver.frame();
+    setRandState(state);
+    const D3DGAMMARAMP& ramp = device.gammaRamp();
+    EXPECT_EQ(ramp.red[0], rand());
+    EXPECT_EQ(ramp.green[0], rand());
+    EXPECT_EQ(ramp.blue[0], rand());
+}
+
+TEST_F(DriverTest, LostDeviceIsReportedOncePerFrame) {
+    std::vector<std::string> lines;
+    setDebugSink([](const char* text, void* c) { static_cast<std::vector<std::string>*>(c)->emplace_back(text); },
+                 &lines);
+    driver.start();
+    device.setPresentResult(D3DERR_DEVICELOST);
+    for (int i = 0; i < 3; ++i) driver.frame();
+    device.setPresentResult(D3D_OK);
+    driver.frame();
+    setDebugSink(nullptr, nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>(3, "[ERROR] lost device\n"));
+}
+
+TEST(GammaRamp, ValuesFadesAndNegativeFadeFactor) {
+    struct Case {
+        float t;
+        int entry;
+        int red, green, blue;
+    };
+    auto sine = [](float t, float rate, int i) {
+        return static_cast<int>(std::fabs(std::sin(t * rate + i * 0.01f)) * 65535.0f);
+    };
+    const Case cases[] = {
+        {10.0f, 0, sine(10, 0.9f, 0), sine(10, 0.3f, 0), sine(10, 0.9f, 0)},
+        {10.0f, 200, sine(10, 0.9f, 200), sine(10, 0.3f, 200), sine(10, 0.9f, 200)},
+        {0.0f, 100, 0, 0, 0},                           // fade-in at 0: black
+        {25.0f, 100, 0, 0, 0},                          // fade-out factor 0
+        {26.0f, 100, 0, 0, 0},                          // negative factor: 0, not wrapped
+        {2.5f, 7, static_cast<int>(2.5f * sine(2.5f, 0.9f, 7) * 0.2f),
+         static_cast<int>(2.5f * sine(2.5f, 0.3f, 7) * 0.2f), static_cast<int>(2.5f * sine(2.5f, 0.9f, 7) * 0.2f)},
+    };
+    for (const Case& c : cases) {
+        float t = c.t;
+        D3DGAMMARAMP ramp{};
+        computeGammaRamp(ramp, {[](void* p) { return *static_cast<float*>(p); }, &t}, false);
+        EXPECT_EQ(ramp.red[c.entry], c.red) << "t=" << c.t << " entry " << c.entry;
+        EXPECT_EQ(ramp.green[c.entry], c.green) << "t=" << c.t;
+        EXPECT_EQ(ramp.blue[c.entry], c.blue) << "t=" << c.t;
+    }
+}
+
+TEST(DemoClockTest, RestartPendingAndUnsignedWrap) {
+    DemoClock clock;
+    useVirtualClock(0xFFFFFF00u);
+    EXPECT_EQ(clock.read(), 0.0f);
+    advanceVirtualClock(0x200);  // the millisecond counter wraps past 2^32
+    setVirtualClockMs(static_cast<double>(0x100));
+    EXPECT_FLOAT_EQ(clock.read(), 0x200 * 0.002f);
+    clock.restart();
+    EXPECT_EQ(clock.read(), 0.0f);
+    useRealClock();
+}
+
+}  // namespace
+}  // namespace zemb
