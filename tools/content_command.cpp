@@ -1,0 +1,103 @@
+// zembtool content: assemble .zsrc sources into stream bytes and back.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/asm/content_asm.h"
+#include "tools/command.h"
+
+namespace zemb::tool {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zembtool content asm FILE.zsrc --out FILE.bin\n"
+    "       zembtool content disasm FILE.bin [--kind textures|scene] [--out FILE.zsrc]\n\n"
+    "asm     assembles a texture group or scene source; prints {\"kind\",\"bytes\",...} as JSON.\n"
+    "        A texture group is written as its stream followed by its keep list.\n"
+    "disasm  writes stream bytes as source text (to stdout, or to --out). Without --kind,\n"
+    "        bytes that read completely as a texture group are one, anything else a scene.\n"
+    "Errors name the file, the line (or byte offset) and the reason; exit status 2.\n";
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeFile(const std::string& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+int runAsm(const Args& args) {
+    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usageError("content", "asm needs a source file");
+    const std::string* out = optionValue(args, "--out");
+    if (!out) return usageError("content", "asm needs --out FILE.bin");
+    std::string text;
+    if (!readFile(args[1], text)) return usageError("content", "cannot read " + args[1]);
+    contentasm::AsmOutcome r = contentasm::assemble(text, args[1]);
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", r.error.c_str());
+        return kExitUsage;
+    }
+    if (!writeFile(*out, r.result.bytes.data(), r.result.bytes.size())) {
+        std::fprintf(stderr, "zembtool content: cannot write %s\n", out->c_str());
+        return kExitFailure;
+    }
+    nlohmann::json j;
+    const bool group = r.result.kind == contentasm::StreamKind::TextureGroup;
+    j["kind"] = group ? "textures" : "scene";
+    j["bytes"] = r.result.bytes.size();
+    if (group) {
+        j["streamBytes"] = r.result.keepListOffset;
+        j["kept"] = r.result.keptImages;
+    }
+    j["out"] = *out;
+    std::printf("%s\n", j.dump().c_str());
+    return kExitOk;
+}
+
+int runDisasm(const Args& args) {
+    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usageError("content", "disasm needs a stream file");
+    std::optional<contentasm::StreamKind> kind;
+    if (const std::string* k = optionValue(args, "--kind")) {
+        if (*k == "textures") kind = contentasm::StreamKind::TextureGroup;
+        else if (*k == "scene") kind = contentasm::StreamKind::Scene;
+        else return usageError("content", "--kind is textures or scene, not '" + *k + "'");
+    }
+    std::string bytes;
+    if (!readFile(args[1], bytes)) return usageError("content", "cannot read " + args[1]);
+    contentasm::DisasmOutcome r =
+        contentasm::disassemble(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), kind);
+    if (!r.ok) {
+        std::fprintf(stderr, "%s: %s\n", args[1].c_str(), r.error.c_str());
+        return kExitUsage;
+    }
+    if (const std::string* out = optionValue(args, "--out")) {
+        if (!writeFile(*out, r.text.data(), r.text.size())) {
+            std::fprintf(stderr, "zembtool content: cannot write %s\n", out->c_str());
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+    std::fputs(r.text.c_str(), stdout);
+    return kExitOk;
+}
+
+int runContent(const Args& args) {
+    if (args[0] == "asm") return runAsm(args);
+    if (args[0] == "disasm") return runDisasm(args);
+    return usageError("content", "unknown action '" + args[0] + "' (asm, disasm)");
+}
+
+}  // namespace
+
+ZEMB_TOOL_COMMAND("content", "assemble and disassemble texture group and scene sources", kUsage, runContent);
+
+}  // namespace zemb::tool
