@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mesh/ops/mesh_op_support.h"
+#include "mesh/ops/twist.h"
 #include "mesh/topology.h"
 #include "ops/operator_classes.h"
 #include "scene/graph/vertex_functions.h"
@@ -19,11 +20,14 @@ void otherAxes(int axis, int& first, int& second) {
     second = (axis + 2) % 3;
 }
 
-// Rotation matrices of one twist; |angle| < 30 needs at most 477 + 3.
-constexpr int kTwistTableSize = 480;
 std::array<Matrix, kTwistTableSize> twistTable;
 
 }  // namespace
+
+int twistSteps(float tau) {
+    const int n = truncToInt(std::fabs(tau * 15.915495f));
+    return n < kTwistTableSize - 3 ? n : kTwistTableSize - 3;  // fmod keeps |tau| below 30
+}
 
 void BendOp::execute(float t) {
     MeshNode* node = targetMesh(*this);
@@ -57,7 +61,7 @@ void TwistOp::execute(float t) {
     AxisRange range;
     if (!measureAxis(*node, axis, range)) return;
 
-    const int n = truncToInt(std::fabs(tau * 15.915495f));  // at most 477
+    const int n = twistSteps(tau);
     const int segments = n + 1;
     const float step = tau / static_cast<float>(segments);
     float theta = 0.0f;
