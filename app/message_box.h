@@ -1,0 +1,20 @@
+// Message boxes of the shell (all MB_OK). With a display they are real dialogs;
+// without one the text goes to stderr.
+#pragma once
+
+#include "platform/d3d/d3d8_types.h"
+
+namespace zemb {
+
+constexpr UINT MB_OK = 0;
+
+// The texts and captions of the shell's failure messages.
+constexpr const char* kD3dErrorText = "d3d error";
+constexpr const char* kNoDirectXText = "Get yourself DirectX 8.1 and THEN come back, PLZ";
+constexpr const char* kNoDirectXCaption = "ERROR";
+constexpr const char* kNoDefaultDeviceText = "Couldnt get default device";
+constexpr const char* kNoDefaultDeviceCaption = "debug";
+constexpr const char* kDeviceFailedText = "UnSuccesfully inited d3d!";
+constexpr const char* kDeviceFailedCaption = "wiee!";
+
+}  // namespace zemb

@@ -1,0 +1,153 @@
+// Device set-up: attempt order, formats, geometry detail, failure messages, fatal exits.
+#include <gtest/gtest.h>
+
+#include "app/device_setup.h"
+#include "app/display_settings.h"
+#include "mesh/geometry_detail.h"
+#include "shell_fakes.h"
+#include "support/test_exit.h"
+
+namespace zemb {
+namespace {
+
+using test::CreateAttempt;
+
+constexpr D3DFORMAT k32 = D3DFMT_X8R8G8B8;
+constexpr D3DFORMAT k16 = D3DFMT_R5G6B5;
+constexpr D3DFORMAT kD24S8 = D3DFMT_D24S8;
+constexpr D3DFORMAT kD16 = D3DFMT_D16;
+constexpr UINT kImmediate = D3DPRESENT_INTERVAL_IMMEDIATE;
+
+CreateAttempt attempt(DWORD flags, D3DFORMAT back, D3DFORMAT depth) {
+    return CreateAttempt{flags, back, depth, 640, 480, 0, kImmediate};
+}
+
+struct DeviceSetupTest : ::testing::Test {
+    test::FakePlatform platform;
+    int dummyWindow = 0;
+    HWND window = &dummyWindow;
+
+    void SetUp() override {
+        displaySettings() = DisplaySettings{1024, 768, 32, 1, 0};
+        setLowGeometryDetail(0);
+        setDemoThreadStarted(false);
+    }
+    void TearDown() override {
+        setRenderDevice(nullptr);
+        setDirect3D(nullptr);
+        setLowGeometryDetail(0);
+        setDemoThreadStarted(false);
+        displaySettings() = DisplaySettings{};
+    }
+    test::FakeDirect3D& adapter() { return *platform.adapters.back(); }
+};
+
+TEST_F(DeviceSetupTest, AttemptOrderAndDetailPerAdapter) {
+    struct Case {
+        bool hardwareTnL;
+        int failures;
+        std::vector<CreateAttempt> attempts;
+        std::uint8_t lowDetail;
+        bool hasStencil;
+    };
+    const Case cases[] = {
+        {true, 0, {attempt(0x44, k32, kD24S8)}, 0, true},
+        {true, 1, {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8)}, 0, true},
+        {true, 2, {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8), attempt(0x24, k32, kD24S8)}, 0, true},
+        {true,
+         3,
+         {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8), attempt(0x24, k32, kD24S8),
+          attempt(0x24, k16, kD16)},
+         0,
+         false},
+        {false, 0, {attempt(0x24, k32, kD24S8)}, 1, true},
+        {false, 1, {attempt(0x24, k32, kD24S8), attempt(0x24, k16, kD16)}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("hardwareTnL " + std::to_string(c.hardwareTnL) + ", failures " + std::to_string(c.failures));
+        platform.devCaps = c.hardwareTnL ? D3DDEVCAPS_HWTRANSFORMANDLIGHT : 0;
+        platform.attemptsToFail = c.failures;
+        ASSERT_TRUE(setupDevice(platform, window, true));
+        EXPECT_EQ(adapter().attempts, c.attempts);
+        EXPECT_EQ(lowGeometryDetail(), c.lowDetail);
+        EXPECT_EQ(depthBufferHasStencil(), c.hasStencil);
+        EXPECT_EQ(renderDevice(), adapter().devices.back().get());
+        EXPECT_EQ(direct3D(), &adapter());
+        EXPECT_EQ(adapter().devices.back()->callsNamed("GetDeviceCaps").size(), 1u);
+    }
+}
+
+TEST_F(DeviceSetupTest, EveryAttemptFailingShowsItsMessageAndReportsFailure) {
+    platform.attemptsToFail = 4;
+    EXPECT_FALSE(setupDevice(platform, window, true));
+    EXPECT_EQ(adapter().attempts.size(), 1u + 1u) << "no hardware T&L: two software attempts";
+    EXPECT_EQ(platform.log.back(), "MessageBoxA(null, UnSuccesfully inited d3d!, wiee!, 0)");
+    EXPECT_EQ(renderDevice(), nullptr);
+}
+
+TEST_F(DeviceSetupTest, NoAdapterObjectShowsTheDirectXMessageOwnedByTheWindow) {
+    platform.failDirect3DCreate = true;
+    EXPECT_FALSE(setupDevice(platform, window, true));
+    EXPECT_EQ(platform.log.back(), "MessageBoxA(window, Get yourself DirectX 8.1 and THEN come back, PLZ, ERROR, 0)");
+}
+
+TEST_F(DeviceSetupTest, NoDisplayModeIsFatal) {
+    platform.displayModeFails = true;
+    test::ExitTrap trap;
+    try {
+        setupDevice(platform, window, true);
+        FAIL() << "did not exit";
+    } catch (const test::ProcessExit& exit) {
+        EXPECT_EQ(exit.code, 1) << "a renderer failure is not a success";
+    }
+    const std::vector<std::string> tail(platform.log.end() - 2, platform.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"MessageBoxA(null, Couldnt get default device, debug, 0)",
+                                              "MessageBoxA(null, d3d error, d3d error, 0)"}));
+    EXPECT_EQ(adapter().releases, 1);
+}
+
+TEST_F(DeviceSetupTest, OptionOverridesTheDetailButNotTheAttempts) {
+    platform.devCaps = 0;
+    ASSERT_TRUE(setupDevice(platform, window, true, GeometryDetail::High));
+    EXPECT_EQ(lowGeometryDetail(), 0);
+    EXPECT_EQ(adapter().attempts.front().flags, 0x24u);
+    platform.devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
+    ASSERT_TRUE(setupDevice(platform, window, true, GeometryDetail::Low));
+    EXPECT_EQ(lowGeometryDetail(), 1);
+    EXPECT_EQ(adapter().attempts.front().flags, 0x44u);
+}
+
+TEST_F(DeviceSetupTest, BackBufferIs640x480WhateverTheModeAndRetraceSelectsVsync) {
+    displaySettings().waitForRetrace = 1;
+    ASSERT_TRUE(setupDevice(platform, window, false));
+    const CreateAttempt& a = adapter().attempts.front();
+    EXPECT_EQ(a.width, 640u);
+    EXPECT_EQ(a.height, 480u);
+    EXPECT_EQ(a.windowed, 1) << "--windowed";
+    EXPECT_EQ(a.presentationInterval, D3DPRESENT_INTERVAL_ONE);
+    EXPECT_EQ(platform.log.back(), "CreateDevice(36)");
+    EXPECT_NE(std::find(platform.log.begin(), platform.log.end(), "ShowCursor(0)"), platform.log.end());
+}
+
+TEST_F(DeviceSetupTest, FatalExitReleasesDeviceThenAdapterOnlyBeforeTheDemoThread) {
+    ASSERT_TRUE(setupDevice(platform, window, true));
+    TraceDevice* device = adapter().devices.back().get();
+    test::ExitTrap trap;
+    setDemoThreadStarted(true);
+    EXPECT_THROW(fatalExit(0), test::ProcessExit);
+    EXPECT_TRUE(device->callsNamed("Release").empty()) << "the demo thread may still draw";
+    EXPECT_EQ(adapter().releases, 0);
+
+    setDemoThreadStarted(false);
+    try {
+        fatalExit(0);
+    } catch (const test::ProcessExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(device->callsNamed("Release").size(), 1u);
+    EXPECT_EQ(adapter().releases, 1);
+    EXPECT_EQ(renderDevice(), nullptr);
+}
+
+}  // namespace
+}  // namespace zemb

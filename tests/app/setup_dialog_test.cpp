@@ -1,0 +1,165 @@
+// The set-up dialog: mode list, mode table, preselection, "go", keys and clicks.
+#include <gtest/gtest.h>
+
+#include "app/setup_dialog.h"
+#include "shell_fakes.h"
+
+namespace zemb {
+namespace {
+
+using test::FakeDirect3D;
+
+// Adapter modes with two unlisted formats among them.
+std::vector<D3DDISPLAYMODE> mixedModes() {
+    return {
+        {640, 480, 60, D3DFMT_X8R8G8B8},   // 0 -> entry 0
+        {640, 480, 60, D3DFMT_R8G8B8},     // 1    24-bit: not listed
+        {800, 600, 85, D3DFMT_X8R8G8B8},   // 2 -> entry 1
+        {640, 480, 75, D3DFMT_R5G6B5},     // 3 -> entry 2
+        {1024, 768, 60, D3DFMT_A8R8G8B8},  // 4    not listed
+        {1024, 768, 70, D3DFMT_X1R5G5B5},  // 5 -> entry 3
+        {320, 240, 60, D3DFMT_R5G6B5},     // 6 -> entry 4
+    };
+}
+
+struct DialogTest : ::testing::Test {
+    FakeDirect3D d3d;
+    void SetUp() override { d3d.modes = mixedModes(); }
+};
+
+TEST_F(DialogTest, ListsOnly32_16And15BitModesWithTheirTexts) {
+    SetupDialogModel model(d3d);
+    const std::vector<std::string> expected = {
+        "640x480:32bpp 60hz", "800x600:32bpp 85hz", "640x480:16bpp 75hz", "1024x768:15bpp 70hz",
+        "320x240:16bpp 60hz",
+    };
+    EXPECT_EQ(model.entries(), expected);
+}
+
+TEST_F(DialogTest, EntriesMapPastSkippedModesToTheirAdapterModes) {
+    SetupDialogModel model(d3d);
+    const UINT expected[] = {0, 2, 3, 5, 6};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(model.adapterModeOf(k), expected[k]) << "entry " << k;
+
+    DisplaySettings settings;
+    model.select(3);
+    ASSERT_TRUE(model.pressGo(settings));
+    EXPECT_EQ(settings.width, 1024);
+    EXPECT_EQ(settings.height, 768);
+    EXPECT_EQ(settings.bitsPerPixel, 15);
+}
+
+TEST_F(DialogTest, LastListed640x480IsPreselectedAndGoChoosesIt) {
+    SetupDialogModel model(d3d);
+    EXPECT_EQ(model.selection(), 2);
+    DisplaySettings settings;
+    ASSERT_TRUE(model.pressGo(settings));
+    EXPECT_EQ(settings.width, 640);
+    EXPECT_EQ(settings.height, 480);
+    EXPECT_EQ(settings.bitsPerPixel, 16);
+    EXPECT_EQ(settings.fullscreen, 1);
+    EXPECT_EQ(settings.waitForRetrace, 0);
+}
+
+TEST_F(DialogTest, GoWithNothingSelectedIsIgnored) {
+    d3d.modes = {{800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_R8G8B8}};
+    SetupDialogModel model(d3d);
+    EXPECT_EQ(model.selection(), -1);
+    DisplaySettings settings;
+    EXPECT_FALSE(model.pressGo(settings));
+    EXPECT_EQ(settings.width, 0);
+
+    d3d.modes.clear();
+    SetupDialogModel empty(d3d);
+    EXPECT_TRUE(empty.entries().empty());
+    empty.moveSelection(1);
+    EXPECT_FALSE(empty.pressGo(settings));
+}
+
+TEST_F(DialogTest, RetraceBoxTogglesButFullscreenStaysChecked) {
+    SetupDialogModel model(d3d);
+    SetupDialog dialog(model);
+    DisplaySettings settings;
+    const auto click = [&](int x, int y) {
+        WindowMessage m{WindowMessage::Kind::MouseDown};
+        m.x = x;
+        m.y = y;
+        return dialog.handle(m, settings);
+    };
+    click(20, 318);  // "fullscreen"
+    EXPECT_TRUE(model.fullscreenChecked());
+    click(20, 338);  // "w8 4 vert.retrace"
+    EXPECT_TRUE(model.waitForRetraceChecked());
+    EXPECT_EQ(click(100, 365), SetupDialog::Result::Chosen);  // "go"
+    EXPECT_EQ(settings.fullscreen, 1);
+    EXPECT_EQ(settings.waitForRetrace, 1);
+}
+
+TEST_F(DialogTest, KeysAndClicksMoveTheSelection) {
+    SetupDialogModel model(d3d);
+    SetupDialog dialog(model);
+    DisplaySettings settings;
+    const auto key = [&](int vk) { return dialog.handle(WindowMessage{WindowMessage::Kind::KeyDown, vk}, settings); };
+    key(VK_UP);
+    EXPECT_EQ(model.selection(), 1);
+    key(VK_HOME);
+    EXPECT_EQ(model.selection(), 0);
+    key(VK_UP);
+    EXPECT_EQ(model.selection(), 0) << "clamped at the top";
+    key(VK_END);
+    EXPECT_EQ(model.selection(), 4);
+    key(VK_DOWN);
+    EXPECT_EQ(model.selection(), 4) << "clamped at the bottom";
+
+    // Rows of 16 pixels start inside the list's 2-pixel edge at y = 32.
+    EXPECT_EQ(dialog.entryAt(50, 32 + 16 + 3), 1);
+    EXPECT_EQ(dialog.entryAt(50, 32 + 5 * 16 + 3), -1) << "below the last entry";
+    WindowMessage click{WindowMessage::Kind::MouseDown};
+    click.x = 50;
+    click.y = 32 + 16 + 3;
+    dialog.handle(click, settings);
+    EXPECT_EQ(model.selection(), 1);
+
+    EXPECT_EQ(key(VK_RETURN), SetupDialog::Result::Chosen);
+    EXPECT_EQ(settings.width, 800);
+    EXPECT_EQ(key(VK_ESCAPE), SetupDialog::Result::Quit);
+    EXPECT_EQ(dialog.handle(WindowMessage{WindowMessage::Kind::Destroy}, settings), SetupDialog::Result::Quit);
+}
+
+TEST_F(DialogTest, LongListsScrollToKeepTheSelectionVisible) {
+    d3d.modes.clear();
+    for (UINT i = 0; i < 40; ++i) d3d.modes.push_back({640 + i, 480, 60, D3DFMT_X8R8G8B8});
+    SetupDialogModel model(d3d);
+    SetupDialog dialog(model);
+    DisplaySettings settings;
+    dialog.handle(WindowMessage{WindowMessage::Kind::KeyDown, VK_END}, settings);
+    EXPECT_EQ(model.selection(), 39);
+    EXPECT_EQ(dialog.topEntry(), 40 - 16) << "16 whole rows fit in the list";
+    WindowMessage wheel{WindowMessage::Kind::MouseWheel};
+    wheel.wheel = 100;
+    dialog.handle(wheel, settings);
+    EXPECT_EQ(dialog.topEntry(), 0);
+}
+
+TEST_F(DialogTest, WindowIsPlacedAndControlsDrawnAtTheirPositions) {
+    EXPECT_EQ(setupDialogX(1024), 382);
+    EXPECT_EQ(setupDialogY(768), 309);
+
+    test::FakePlatform platform;
+    platform.modes = mixedModes();
+    platform.messages.push_back(WindowMessage{WindowMessage::Kind::KeyDown, VK_RETURN});
+    IDirect3D8* adapter = platform.Direct3DCreate8(220);
+    DisplaySettings settings;
+    ASSERT_TRUE(runSetupDialog(platform, *adapter, settings));
+    EXPECT_EQ(settings.bitsPerPixel, 16);
+    EXPECT_EQ(platform.log[1], "createWindow(D3d8 Zemb setup)");
+    const auto texts = platform.painter.callsStartingWith("TextOutA");
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts.front(), "TextOutA(5, 15, Choose the zembest mode)");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "TextOutA(9, 32, 640x480:32bpp 60hz)"), texts.end());
+    // "go" centred in its 246 x 30 button at (5, 350).
+    EXPECT_EQ(texts.back(), "TextOutA(120, 357, go)");
+}
+
+}  // namespace
+}  // namespace zemb
