@@ -1,0 +1,185 @@
+#include "platform/font/text_rasteriser.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <strings.h>
+
+#include "platform/font/embedded_font.h"
+
+namespace zemb {
+
+namespace {
+
+// Unicode of the Windows-1252 bytes 0x80..0x9F (0 where the code page has none);
+// the other bytes are Latin-1.
+constexpr std::uint16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+std::uint32_t toUnicode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c; }
+
+// The loaded face, process-wide.
+struct FaceState {
+    std::mutex mutex;
+    FaceChoice choice = FaceChoice::SystemImpactFirst;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FaceInfo info;
+};
+
+FaceState& state() {
+    static FaceState s;
+    return s;
+}
+
+// File and index of a system font whose family is exactly "Impact", if any.
+bool findSystemImpact(std::string& path, int& index) {
+    if (!FcInit()) return false;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Impact"));
+    if (!pattern) return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    bool found = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                 FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                 strcasecmp(reinterpret_cast<const char*>(family), "Impact") == 0;
+    if (found) {
+        path = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+// Loads the face for the current choice once; caller holds the mutex.
+FT_Face loadFace(FaceState& s) {
+    if (s.face) return s.face;
+    if (!s.library && FT_Init_FreeType(&s.library) != 0) return nullptr;
+    std::string path;
+    int index = 0;
+    if (s.choice == FaceChoice::SystemImpactFirst && findSystemImpact(path, index) &&
+        FT_New_Face(s.library, path.c_str(), index, &s.face) == 0) {
+        s.info = {s.face->family_name ? s.face->family_name : "", s.face->style_name ? s.face->style_name : "",
+                  false, path};
+        return s.face;
+    }
+    s.face = nullptr;
+    if (FT_New_Memory_Face(s.library, kEmbeddedFontData, static_cast<FT_Long>(kEmbeddedFontSize), 0, &s.face) != 0) {
+        s.face = nullptr;
+        return nullptr;
+    }
+    s.info = {s.face->family_name ? s.face->family_name : "", s.face->style_name ? s.face->style_name : "", true, ""};
+    return s.face;
+}
+
+// Ascent and descent of the text cell in font units (the Windows metrics,
+// which define the cell height of a TrueType face).
+void cellMetrics(FT_Face face, double& ascent, double& descent) {
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        ascent = os2->usWinAscent;
+        descent = os2->usWinDescent;
+    } else {
+        ascent = face->ascender;
+        descent = -face->descender;
+    }
+}
+
+// Sizes the face so that ascent + descent is `cellHeight` pixels; returns the
+// baseline's distance from the cell top in pixels.
+int sizeFace(FT_Face face, int cellHeight) {
+    double ascent = 0, descent = 0;
+    cellMetrics(face, ascent, descent);
+    const double scale = cellHeight / (ascent + descent);
+    const auto emHeight = static_cast<FT_Long>(std::lround(scale * face->units_per_EM * 64.0));
+    FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, 0, std::max<FT_Long>(emHeight, 1), 0, 0};
+    FT_Request_Size(face, &request);
+    return static_cast<int>(std::lround(ascent * scale));
+}
+
+// Copies a rendered glyph's coverage into the mask, keeping the larger value.
+void blitGlyph(const FT_Bitmap& bitmap, int left, int top, std::uint8_t* coverage, int width, int height) {
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const int y = top + static_cast<int>(row);
+        if (y < 0 || y >= height) continue;
+        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        for (unsigned column = 0; column < bitmap.width; ++column) {
+            const int x = left + static_cast<int>(column);
+            if (x < 0 || x >= width) continue;
+            std::uint8_t& target = coverage[static_cast<std::size_t>(y) * width + x];
+            target = std::max(target, static_cast<std::uint8_t>(source[column]));
+        }
+    }
+}
+
+// Walks the glyphs of `text`; `draw` is called with each rendered glyph and
+// its pen position. Returns the final pen x in pixels relative to the start.
+template <class Draw>
+int layOut(FT_Face face, std::string_view text, Draw draw) {
+    FT_Pos pen = 0;  // 26.6
+    for (unsigned char c : text) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, toUnicode(c));
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) continue;
+        draw(face->glyph, pen);
+        pen += face->glyph->advance.x;
+    }
+    return static_cast<int>((pen + 32) >> 6);
+}
+
+}  // namespace
+
+void setFaceChoice(FaceChoice choice) {
+    FaceState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.choice == choice) return;
+    s.choice = choice;
+    if (s.face) FT_Done_Face(s.face);
+    s.face = nullptr;
+    s.info = {};
+}
+
+FaceInfo activeFace() {
+    FaceState& s = state();
+    std::lock_guard lock(s.mutex);
+    loadFace(s);
+    return s.info;
+}
+
+bool rasteriseText(const TextRun& run, std::uint8_t* coverage, int width, int height) {
+    FaceState& s = state();
+    std::lock_guard lock(s.mutex);
+    FT_Face face = loadFace(s);
+    if (!face) return false;
+    if (run.cellHeight <= 0 || run.text.empty()) return true;
+    const int baseline = run.y + sizeFace(face, run.cellHeight);
+    layOut(face, run.text, [&](FT_GlyphSlot slot, FT_Pos pen) {
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+        const int left = run.x + static_cast<int>((pen + 32) >> 6) + slot->bitmap_left;
+        blitGlyph(slot->bitmap, left, baseline - slot->bitmap_top, coverage, width, height);
+    });
+    return true;
+}
+
+int textWidth(std::string_view text, int cellHeight) {
+    FaceState& s = state();
+    std::lock_guard lock(s.mutex);
+    FT_Face face = loadFace(s);
+    if (!face || cellHeight <= 0) return 0;
+    sizeFace(face, cellHeight);
+    return layOut(face, text, [](FT_GlyphSlot, FT_Pos) {});
+}
+
+}  // namespace zemb

@@ -1,0 +1,54 @@
+// Checked reading of group files (zembtool's input).
+#include "texture/group_file.h"
+#include "texture_test_support.h"
+
+namespace zemb::test {
+namespace {
+
+using GroupFileTest = TextureTest;
+
+Bytes join(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(GroupFileTest, SplitsStreamAndKeepList) {
+    const Bytes stream = groupStream({record(0, {0, 1, 3, 255, 255, 255}), textRecord(1, "hi", 0, 0, 9, 1, 2, 3)});
+    GroupFile file = parseGroupFile(join(stream, {2, 0, 1}));
+    EXPECT_EQ(file.error, "");
+    EXPECT_EQ(file.group.stream.size(), stream.size());
+    EXPECT_EQ(file.group.keepList.size(), 3u);
+    EXPECT_TRUE(file.hasKeepList);
+    file = parseGroupFile(stream);
+    EXPECT_EQ(file.error, "");
+    EXPECT_FALSE(file.hasKeepList);
+}
+
+TEST_F(GroupFileTest, FaultsAreNamed) {
+    const Bytes plasma = record(0, {0, 1, 3, 255, 255, 255});
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty", {}, "empty file: no operator count"},
+        {"missing record", {2, 0, 0, 1, 3, 255, 255, 255}, "offset 8: stream truncated: operator 1 of 2 missing"},
+        {"cut record", {1, 0, 0, 1, 3, 255}, "offset 5: parameter 3 (triple) runs past the end of the stream"},
+        {"slot 30", groupStream({record(0, {30, 1, 3, 255, 255, 255})}), "offset 1: PlasmaOp parameter 0: slot 30 is not below 30"},
+        {"source slot", groupStream({record(5, {0, 1, 200, 0})}), "offset 1: CombineOp parameter 2: slot 200 is not below 30"},
+        {"no columns", groupStream({record(11, {0, 0, 0, 4, 1, 1, 1})}), "offset 1: CheckerOp: 0 columns"},
+        {"no rows", groupStream({record(11, {0, 0, 4, 0, 1, 1, 1})}), "offset 1: CheckerOp: 0 rows"},
+        {"mesh type", {1, 17, 0, 0, 0}, "offset 1: type id 17 (SphereMeshOp) is not a texture operator"},
+        {"unknown type", {1, 99}, "offset 1: type id 99 is not a texture operator"},
+        {"keep cut", join(groupStream({plasma}), {3, 0, 1}), "offset 8: keep list truncated: 3 slots announced, 2 present"},
+        {"keep trailing", join(groupStream({plasma}), {1, 0, 7}), "offset 10: 1 bytes after the keep list"},
+        {"keep slot", join(groupStream({plasma}), {2, 0, 30}), "offset 10: kept slot 30 is not below 30"},
+        {"keep many", join(groupStream({plasma}), {11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         "offset 8: too many kept images: 11 (at most 10)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseGroupFile(c.bytes).error, c.error) << c.what;
+}
+
+}  // namespace
+}  // namespace zemb::test
