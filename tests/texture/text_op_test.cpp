@@ -78,6 +78,13 @@ TEST_F(TextOpTest, TextLongerThan255IsCut) {
     EXPECT_EQ(slotHash(0), cut);
 }
 
+TEST_F(TextOpTest, ZeroByteEndsTheText) {
+    run(textRecord(0, "AB", 10, 10, 30, 255, 255, 255));
+    const std::uint64_t ab = slotHash(0);
+    run(textRecord(0, std::string("AB\0CD", 5), 10, 10, 30, 255, 255, 255));
+    EXPECT_EQ(slotHash(0), ab);
+}
+
 TEST_F(TextOpTest, EmptyTextAndZeroHeightGiveTransparentBlack) {
     fillSlot(0, 0xFFFFFFFFu);
     run(textRecord(0, "", 0, 0, 30, 255, 255, 255));

@@ -15,12 +15,14 @@ namespace {
 constexpr int kMaxTextLength = 255;  // longer texts are cut
 
 // The characters of the text blob (16-bit length, then bytes), at most 255.
+// The text is handed on as a zero-terminated string, so a zero byte ends it.
 std::string blobText(const Operator& op, int i) {
     const int size = op.paramSizes[i];
     if (size < 2) return {};
     const std::uint8_t* blob = op.paramBytes(i);
     const int length = std::min({blob[0] | blob[1] << 8, size - 2, kMaxTextLength});
-    return std::string(reinterpret_cast<const char*>(blob + 2), static_cast<std::size_t>(length));
+    std::string text(reinterpret_cast<const char*>(blob + 2), static_cast<std::size_t>(length));
+    return text.substr(0, text.find('\0'));
 }
 
 // Colour scaled by coverage: the glyph colour blended toward the black
