@@ -1,55 +1,16 @@
 #include "scene/operator_table.h"
 
-#include "ops/factory.h"
-#include "ops/operator_classes.h"
+#include "mesh/register.h"
+#include "scene/register.h"
+#include "texture/register.h"
 
 namespace zemb {
 
-namespace {
-
-template <class Op>
-void add() {
-    registerOperatorClass(Op::kType, [] () -> Operator* { return new Op; });
-}
-
-}  // namespace
-
+// Each layer registers the classes whose work it defines.
 void registerAllOperators() {
-    add<PlasmaOp>();
-    add<BlurOp>();
-    add<AlphaFromLumaOp>();
-    add<GradientWarpOp>();
-    add<ShapeOp>();
-    add<CombineOp>();
-    add<EmbossOp>();
-    add<EdgeDarkenOp>();
-    add<TwirlOp>();
-    add<CellsOp>();
-    add<HsvAdjustOp>();
-    add<CheckerOp>();
-    add<BrightnessOp>();
-    add<TextOp>();
-    add<TintOp>();
-    add<BoxMeshOp>();
-    add<CylinderMeshOp>();
-    add<SphereMeshOp>();
-    add<SubdivideOp>();
-    add<CopyMeshOp>();
-    add<InstancerOp>();
-    add<BendOp>();
-    add<TwistOp>();
-    add<SquashOp>();
-    add<MapTexCoordsOp>();
-    add<FlipOp>();
-    add<TaperOp>();
-    add<DisplaceOp>();
-    add<WeldOp>();
-    add<InflateOp>();
-    add<NormalsOp>();
-    add<SpikesOp>();
-    add<NodeAnimatorOp>();
-    add<CameraOp>();
-    add<LightOp>();
+    registerTextureOperators();
+    registerMeshOperators();
+    registerSceneOperators();
 }
 
 }  // namespace zemb
