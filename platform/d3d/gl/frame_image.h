@@ -1,0 +1,23 @@
+// A presented frame as the GlDevice hands it out (after the gamma pass).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zemb {
+
+// RGBA bytes, 4 per pixel, row 0 at the top, no padding.
+struct FrameImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    // The four bytes (r, g, b, a) of the pixel at (x, y).
+    const std::uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+// Called by Present on the drawing thread with every frame.
+using FrameReader = std::function<void(const FrameImage& frame)>;
+
+}  // namespace zemb

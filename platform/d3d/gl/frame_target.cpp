@@ -1,0 +1,174 @@
+#include "platform/d3d/gl/frame_target.h"
+
+#include "platform/d3d/gl/fit_rect.h"
+#include "platform/d3d/gl/gl_context.h"
+#include "platform/d3d/gl/gl_program.h"
+
+namespace zemb {
+
+namespace {
+
+const char* kGammaVertex = R"(#version 330 core
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Each channel's 8-bit level indexes that channel's 256 ramp entries.
+const char* kGammaFragment = R"(#version 330 core
+uniform sampler2D uFrame;
+uniform sampler2D uRamp;
+out vec4 fragColor;
+void main() {
+    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
+    ivec3 level = clamp(ivec3(floor(c * 255.0 + 0.5)), ivec3(0), ivec3(255));
+    fragColor = vec4(texelFetch(uRamp, ivec2(level.r, 0), 0).r,
+                     texelFetch(uRamp, ivec2(level.g, 0), 0).g,
+                     texelFetch(uRamp, ivec2(level.b, 0), 0).b, 1.0);
+}
+)";
+
+GLuint makeTexture(GLenum internalFormat, int width, int height, GLenum format, GLenum type) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    return texture;
+}
+
+}  // namespace
+
+FrameTarget::~FrameTarget() {
+    GLuint textures[] = {backColour_, finalColour_, rampTexture_};
+    glDeleteTextures(3, textures);
+    if (backDepth_) glDeleteRenderbuffers(1, &backDepth_);
+    GLuint framebuffers[] = {backFramebuffer_, finalFramebuffer_};
+    glDeleteFramebuffers(2, framebuffers);
+    if (gammaProgram_) glDeleteProgram(gammaProgram_);
+    if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+}
+
+bool FrameTarget::create(int width, int height, int depthBits, bool stencil, std::string* error) {
+    width_ = width;
+    height_ = height;
+    stencil_ = stencil;
+    backColour_ = makeTexture(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+    glGenRenderbuffers(1, &backDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, backDepth_);
+    const GLenum depthFormat = stencil ? GL_DEPTH24_STENCIL8 : depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+    glGenFramebuffers(1, &backFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, backDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the back buffer framebuffer is incomplete";
+        return false;
+    }
+    finalColour_ = makeTexture(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+    glGenFramebuffers(1, &finalFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColour_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the presentation framebuffer is incomplete";
+        return false;
+    }
+    rampTexture_ = makeTexture(GL_RGBA16, 256, 1, GL_RGBA, GL_UNSIGNED_SHORT);
+    D3DGAMMARAMP identity;
+    for (int i = 0; i < 256; ++i) identity.red[i] = identity.green[i] = identity.blue[i] = WORD(i * 257);
+    setGammaRamp(identity);
+    return createGammaPass(error);
+}
+
+bool FrameTarget::createGammaPass(std::string* error) {
+    gammaProgram_ = linkProgram(kGammaVertex, kGammaFragment, error);
+    if (!gammaProgram_) return false;
+    glUseProgram(gammaProgram_);
+    glUniform1i(glGetUniformLocation(gammaProgram_, "uFrame"), 0);
+    glUniform1i(glGetUniformLocation(gammaProgram_, "uRamp"), 1);
+    glGenVertexArrays(1, &vertexArray_);
+    return true;
+}
+
+void FrameTarget::bindForDrawing() {
+    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    glViewport(0, 0, width_, height_);
+}
+
+void FrameTarget::setGammaRamp(const D3DGAMMARAMP& ramp) {
+    for (int i = 0; i < 256; ++i) {
+        ramp_[i * 4 + 0] = ramp.red[i];
+        ramp_[i * 4 + 1] = ramp.green[i];
+        ramp_[i * 4 + 2] = ramp.blue[i];
+        ramp_[i * 4 + 3] = 0xFFFF;
+    }
+    rampDirty_ = true;
+}
+
+void FrameTarget::uploadRamp() {
+    glBindTexture(GL_TEXTURE_2D, rampTexture_);
+    if (!rampDirty_) return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_SHORT, ramp_.data());
+    rampDirty_ = false;
+}
+
+void FrameTarget::present(GlContext& context, const FrameReader& reader) {
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(gammaProgram_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindSampler(1, 0);
+    uploadRamp();
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, backColour_);
+    glBindVertexArray(vertexArray_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (reader) readBack(reader);
+    if (context.hasWindow()) showInWindow(context);
+}
+
+void FrameTarget::readBack(const FrameReader& reader) {
+    frame_.width = width_;
+    frame_.height = height_;
+    frame_.rgba.resize(size_t(width_) * size_t(height_) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFramebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // The frame is stored upside down: GL's row 0 is already the top row.
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, frame_.rgba.data());
+    reader(frame_);
+}
+
+void FrameTarget::showInWindow(GlContext& context) {
+    int drawableWidth = 0, drawableHeight = 0;
+    context.drawableSize(&drawableWidth, &drawableHeight);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const FitRect fit = fitRect(width_, height_, drawableWidth, drawableHeight);
+    if (fit.width > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFramebuffer_);
+        // The window's row 0 is its bottom one: blit with the rows turned over.
+        const int bottom = drawableHeight - fit.y - fit.height;
+        glBlitFramebuffer(0, 0, width_, height_, fit.x, bottom + fit.height, fit.x + fit.width, bottom,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    context.swapBuffers();
+}
+
+}  // namespace zemb

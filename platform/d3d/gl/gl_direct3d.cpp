@@ -1,0 +1,156 @@
+#include "platform/d3d/gl/gl_direct3d.h"
+
+#include <SDL2/SDL.h>
+
+#include <mutex>
+
+#include "platform/d3d/gl/device_window.h"
+#include "platform/d3d/gl/gl_api.h"
+#include "platform/d3d/gl/gl_context.h"
+#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/gl/video_system.h"
+
+namespace zemb {
+
+GlDirect3DHooks& glDirect3DHooks() {
+    static GlDirect3DHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+AdapterRenderer probe(GlContext& context) {
+    AdapterRenderer result;
+    if (!context.makeCurrent()) return result;
+    result.renderer = context.renderer();
+    result.version = context.version();
+    result.hardware = !context.isSoftwareRenderer();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &result.maxTextureSize);
+    context.releaseCurrent();
+    return result;
+}
+
+// Headless GL first; on a display whose driver offers no EGL, a hidden window's context.
+AdapterRenderer probeAdapter() {
+    if (auto context = GlContext::createHeadless()) return probe(*context);
+    if (!ensureSdlVideo()) return {};
+    GlContext::prepareWindowAttributes();
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return {};
+    AdapterRenderer result;
+    if (auto context = GlContext::createForWindow(window)) result = probe(*context);
+    SDL_DestroyWindow(window);
+    return result;
+}
+
+bool adapterHasHardwareTnL() {
+    if (glDirect3DHooks().hardwareTnL) return *glDirect3DHooks().hardwareTnL;
+    return adapterRenderer().hardware;
+}
+
+bool supportedBackBuffer(D3DFORMAT format) {
+    return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8 || format == D3DFMT_R5G6B5 ||
+           format == D3DFMT_X1R5G5B5 || format == D3DFMT_A1R5G5B5;
+}
+
+bool supportedDepthStencil(D3DFORMAT format) {
+    return format == D3DFMT_D24S8 || format == D3DFMT_D24X8 || format == D3DFMT_D16 || format == D3DFMT_D32 ||
+           format == D3DFMT_D15S1 || format == D3DFMT_D16_LOCKABLE;
+}
+
+}  // namespace
+
+const AdapterRenderer& adapterRenderer() {
+    static std::once_flag once;
+    static AdapterRenderer renderer;
+    std::call_once(once, [] { renderer = probeAdapter(); });
+    return renderer;
+}
+
+const std::vector<D3DDISPLAYMODE>& GlDirect3D::modes() {
+    if (!modesRead_) {
+        modes_ = adapterDisplayModes();
+        modesRead_ = true;
+    }
+    return modes_;
+}
+
+UINT GlDirect3D::GetAdapterModeCount(UINT adapter) {
+    return adapter == D3DADAPTER_DEFAULT ? UINT(modes().size()) : 0;
+}
+
+HRESULT GlDirect3D::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* out) {
+    if (adapter != D3DADAPTER_DEFAULT || !out || mode >= modes().size()) return D3DERR_INVALIDCALL;
+    *out = modes()[mode];
+    return D3D_OK;
+}
+
+HRESULT GlDirect3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) {
+    if (adapter != D3DADAPTER_DEFAULT || !out) return D3DERR_INVALIDCALL;
+    *out = adapterDesktopMode();
+    return D3D_OK;
+}
+
+HRESULT GlDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
+    if (adapter != D3DADAPTER_DEFAULT || !caps) return D3DERR_INVALIDCALL;
+    if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
+    *caps = glDeviceCaps(adapterHasHardwareTnL(), adapterRenderer().maxTextureSize);
+    return D3D_OK;
+}
+
+HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
+                                 D3DPRESENT_PARAMETERS* params, RenderDevice** device) {
+    if (!device || !params) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    attempts_.push_back({behaviourFlags, *params});
+    auto fail = [&](HRESULT hr, const char* why) {
+        lastError_ = why;
+        return hr;
+    };
+    if (auto& hook = glDirect3DHooks().createDevice) {
+        if (HRESULT hr = hook(attempts_.back()); FAILED(hr)) return fail(hr, "refused by the test hook");
+    }
+    if (adapter != D3DADAPTER_DEFAULT) return fail(D3DERR_INVALIDCALL, "no such adapter");
+    if (type != D3DDEVTYPE_HAL) return fail(D3DERR_NOTAVAILABLE, "only the HAL device type exists");
+    if ((behaviourFlags & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) &&
+        !adapterHasHardwareTnL())
+        return fail(D3DERR_INVALIDCALL, "no hardware vertex processing on this adapter");
+    if (!supportedBackBuffer(params->BackBufferFormat) ||
+        (params->EnableAutoDepthStencil && !supportedDepthStencil(params->AutoDepthStencilFormat)))
+        return fail(D3DERR_INVALIDCALL, "unsupported back buffer or depth format");
+
+    GlDeviceSettings settings;
+    if (params->BackBufferWidth) settings.backBufferWidth = params->BackBufferWidth;
+    if (params->BackBufferHeight) settings.backBufferHeight = params->BackBufferHeight;
+    settings.backBufferFormat = params->BackBufferFormat;
+    if (params->EnableAutoDepthStencil) settings.depthStencilFormat = params->AutoDepthStencilFormat;
+    settings.presentationInterval = params->Windowed ? D3DPRESENT_INTERVAL_IMMEDIATE
+                                                     : params->FullScreen_PresentationInterval;
+
+    HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+    std::shared_ptr<GlContext> context =
+        window ? static_cast<DeviceWindow*>(window)->deviceContext() : GlContext::createHeadless(&lastError_);
+    if (!context) return fail(D3DERR_NOTAVAILABLE, "no GL context for the window");
+    std::string error;
+    std::unique_ptr<GlDevice> made = GlDevice::create(std::move(context), settings, &error);
+    if (!made) {
+        lastError_ = error;
+        return D3DERR_NOTAVAILABLE;
+    }
+    made->setDeletedByRelease();
+    *device = made.release();
+    lastError_.clear();
+    return D3D_OK;
+}
+
+ULONG GlDirect3D::Release() {
+    delete this;
+    return 0;
+}
+
+IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
+    if (sdkVersion != D3D_SDK_VERSION || glDirect3DHooks().failDirect3DCreate) return nullptr;
+    return new GlDirect3D();
+}
+
+}  // namespace zemb

@@ -1,0 +1,64 @@
+// GL on an SDL window: the window layer's main window is created with
+// SDL_WINDOW_OPENGL and this context draws into it.
+#include <SDL2/SDL.h>
+
+#include "platform/d3d/gl/gl_context.h"
+
+namespace zemb {
+
+namespace {
+
+class SdlGlContext final : public GlContext {
+public:
+    SdlGlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {
+        // SDL_GL_CreateContext left it current on this thread.
+        readStrings();
+        unbind();
+    }
+    ~SdlGlContext() override {
+        destroyGlObjects();
+        SDL_GL_DeleteContext(context_);
+    }
+    bool hasWindow() const override { return true; }
+    void drawableSize(int* width, int* height) const override { SDL_GL_GetDrawableSize(window_, width, height); }
+    void swapBuffers() override { SDL_GL_SwapWindow(window_); }
+    void setSwapInterval(int interval) override { SDL_GL_SetSwapInterval(interval); }
+
+protected:
+    bool bind() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+    void unbind() override { SDL_GL_MakeCurrent(window_, nullptr); }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
+
+}  // namespace
+
+void GlContext::prepareWindowAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+std::unique_ptr<GlContext> GlContext::createForWindow(SDL_Window* window, std::string* error) {
+    if (!window) {
+        if (error) *error = "no window";
+        return nullptr;
+    }
+    prepareWindowAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        if (error) *error = std::string("no OpenGL 3.3 core context for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<SdlGlContext>(window, context);
+}
+
+}  // namespace zemb

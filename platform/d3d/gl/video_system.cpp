@@ -1,0 +1,114 @@
+#include "platform/d3d/gl/video_system.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <tuple>
+
+namespace zemb {
+
+namespace {
+
+std::mutex gVideoMutex;
+VideoBackend gRequested = VideoBackend::Automatic;
+bool gResolved = false;
+bool gHeadless = false;
+
+bool displayVariableSet() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Decides once; starting SDL's video is part of the decision for Automatic.
+void resolveLocked() {
+    if (gResolved) return;
+    gResolved = true;
+    if (gRequested == VideoBackend::Headless || (gRequested == VideoBackend::Automatic && !displayVariableSet())) {
+        gHeadless = true;
+        return;
+    }
+    gHeadless = SDL_InitSubSystem(SDL_INIT_VIDEO) != 0;
+}
+
+D3DFORMAT formatOf(Uint32 sdlFormat) {
+    const int bits = SDL_BITSPERPIXEL(sdlFormat);
+    const int bytes = SDL_BYTESPERPIXEL(sdlFormat);
+    if (bytes == 4 && (bits == 24 || bits == 32)) return D3DFMT_X8R8G8B8;
+    if (bytes == 3 && bits == 24) return D3DFMT_R8G8B8;
+    if (bits == 16) return D3DFMT_R5G6B5;
+    if (bits == 15) return D3DFMT_X1R5G5B5;
+    return D3DFMT_UNKNOWN;
+}
+
+D3DDISPLAYMODE modeOf(const SDL_DisplayMode& mode) {
+    return {UINT(mode.w), UINT(mode.h), UINT(mode.refresh_rate), formatOf(mode.format)};
+}
+
+std::vector<D3DDISPLAYMODE> headlessModes() {
+    std::vector<D3DDISPLAYMODE> modes;
+    for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 720u}, {1280u, 1024u},
+                        {1920u, 1080u}})
+        modes.push_back({w, h, 60, D3DFMT_X8R8G8B8});
+    return modes;
+}
+
+}  // namespace
+
+void setVideoBackend(VideoBackend backend) {
+    std::lock_guard lock(gVideoMutex);
+    if (!gResolved) gRequested = backend;
+}
+
+bool videoIsHeadless() {
+    std::lock_guard lock(gVideoMutex);
+    resolveLocked();
+    return gHeadless;
+}
+
+bool ensureSdlVideo() { return !videoIsHeadless(); }
+
+std::vector<D3DDISPLAYMODE> adapterDisplayModes() {
+    if (!ensureSdlVideo()) return headlessModes();
+    std::vector<D3DDISPLAYMODE> modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(modeOf(mode));
+    }
+    std::sort(modes.begin(), modes.end(), [](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
+        return std::tuple(a.Width, a.Height, formatBitsPerPixel(a.Format), a.RefreshRate) <
+               std::tuple(b.Width, b.Height, formatBitsPerPixel(b.Format), b.RefreshRate);
+    });
+    modes.erase(std::unique(modes.begin(), modes.end(),
+                            [](const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
+                                return a.Width == b.Width && a.Height == b.Height && a.Format == b.Format &&
+                                       a.RefreshRate == b.RefreshRate;
+                            }),
+                modes.end());
+    return modes;
+}
+
+D3DDISPLAYMODE adapterDesktopMode() {
+    if (ensureSdlVideo()) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return modeOf(mode);
+    }
+    return {640, 480, 60, D3DFMT_X8R8G8B8};
+}
+
+int formatBitsPerPixel(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_X8R8G8B8:
+        case D3DFMT_A8R8G8B8: return 32;
+        case D3DFMT_R8G8B8: return 24;
+        case D3DFMT_R5G6B5:
+        case D3DFMT_A1R5G5B5: return 16;
+        case D3DFMT_X1R5G5B5: return 15;
+        default: return 0;
+    }
+}
+
+}  // namespace zemb
