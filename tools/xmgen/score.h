@@ -1,0 +1,23 @@
+// The readable score: instruments, channels and six sections of eight bars,
+// turned into the module's patterns. The format is described at the top of
+// content/music/score.txt.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "tools/xmgen/xm_module.h"
+
+namespace zemb::xmgen {
+
+// A score error: the line and the reason.
+struct ScoreError : std::runtime_error {
+    ScoreError(int l, const std::string& reason) : std::runtime_error(reason), line(l) {}
+    int line;
+};
+
+// Reads a score and composes the module (patterns, orders, instruments).
+// Throws ScoreError.
+Module composeModule(const std::string& scoreText);
+
+}  // namespace zemb::xmgen

@@ -1,0 +1,403 @@
+#include "tools/xmgen/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace zemb::xmgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kBaseRate = 8363.0;  // playback rate of real note 48 (C-4)
+
+// Deterministic noise (the samples must be the same on every build).
+class Noise {
+public:
+    double next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<double>(state_ >> 8) / 8388608.0 - 1.0;
+    }
+
+private:
+    std::uint32_t state_ = 0x5EED1234u;
+};
+
+// One-pole filters.
+struct LowPass {
+    double a, y = 0;
+    explicit LowPass(double cutoff, double rate) : a(1 - std::exp(-kTwoPi * cutoff / rate)) {}
+    double step(double x) { return y += a * (x - y); }
+};
+struct HighPass {
+    LowPass lp;
+    HighPass(double cutoff, double rate) : lp(cutoff, rate) {}
+    double step(double x) { return x - lp.step(x); }
+};
+
+// A resonant state-variable low-pass, for the tonal instruments.
+struct Svf {
+    double low = 0, band = 0;
+    double step(double x, double cutoff, double rate, double q) {
+        const double f = 2 * std::sin(kPi * std::min(cutoff, rate * 0.16) / rate);
+        low += f * band;
+        const double high = x - low - q * band;
+        band += f * high;
+        return low;
+    }
+};
+
+// Sets relative note and finetune so that cell note `nativeNote` (0-based, 48 = C-4)
+// plays the sample at its own rate.
+void tune(Instrument& ins, double rate, int nativeNote) {
+    const double semis = 12.0 * std::log2(rate / kBaseRate) + (48 - nativeNote);
+    const int rel = static_cast<int>(std::lround(semis));
+    ins.relativeNote = static_cast<std::int8_t>(rel);
+    ins.finetune = static_cast<std::int8_t>(std::clamp<long>(std::lround((semis - rel) * 128.0), -128, 127));
+}
+
+// Converts floats to 16-bit with the peak at `peak` of full scale.
+std::vector<std::int16_t> toPcm(const std::vector<double>& x, double peak) {
+    double m = 1e-9;
+    for (double v : x) m = std::max(m, std::fabs(v));
+    std::vector<std::int16_t> out(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(x[i] / m * peak * 32767.0));
+    return out;
+}
+
+double noteFrequency(int note) { return 440.0 * std::pow(2.0, (note - 57) / 12.0); }  // 0-based, 57 = A-4
+
+// A band-limited sawtooth of `cycles` whole cycles over `length` frames, from harmonics
+// below `maxHarmonic`; `phase` offsets it. Whole cycles make the loop seamless.
+void addSaw(std::vector<double>& x, double cycles, int maxHarmonic, double amp, double phase) {
+    const double n = static_cast<double>(x.size());
+    for (int h = 1; h <= maxHarmonic; ++h) {
+        const double a = amp / h * (h % 2 ? 1 : -1);
+        const double w = kTwoPi * cycles * h / n;
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] += a * std::sin(w * static_cast<double>(i) + phase * h);
+    }
+}
+
+void addSquare(std::vector<double>& x, double cycles, int maxHarmonic, double amp) {
+    const double n = static_cast<double>(x.size());
+    for (int h = 1; h <= maxHarmonic; h += 2) {
+        const double w = kTwoPi * cycles * h / n;
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] += amp / h * std::sin(w * static_cast<double>(i));
+    }
+}
+
+// ---- drums ----
+
+Instrument kick() {
+    const double rate = 33452;  // 8363 × 4
+    const int n = static_cast<int>(rate * 0.42);
+    std::vector<double> x(n);
+    double phase = 0;
+    Noise noise;
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        const double f = 46 + 130 * std::exp(-t * 28) + 300 * std::exp(-t * 180);
+        phase += kTwoPi * f / rate;
+        const double body = std::sin(phase) * std::exp(-t * 7.5) * (1 - std::exp(-t * 2000));
+        const double click = noise.next() * std::exp(-t * 400) * 0.25;
+        x[i] = std::tanh(1.6 * (body + click));
+    }
+    Instrument ins;
+    ins.name = "kick";
+    ins.data = toPcm(x, 0.95);
+    tune(ins, rate, 48);
+    return ins;
+}
+
+Instrument snare() {
+    const double rate = 33452;
+    const int n = static_cast<int>(rate * 0.3);
+    std::vector<double> x(n);
+    Noise noise;
+    HighPass hp(700, rate);
+    LowPass lp(9000, rate);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        phase += kTwoPi * (185 + 60 * std::exp(-t * 40)) / rate;
+        const double tone = std::sin(phase) * std::exp(-t * 22) * 0.7;
+        const double hiss = lp.step(hp.step(noise.next())) * std::exp(-t * 13) * 0.9;
+        x[i] = std::tanh(1.3 * (tone + hiss)) * (1 - std::exp(-t * 3000));
+    }
+    Instrument ins;
+    ins.name = "snare";
+    ins.data = toPcm(x, 0.95);
+    tune(ins, rate, 48);
+    return ins;
+}
+
+Instrument clap() {
+    const double rate = 33452;
+    const int n = static_cast<int>(rate * 0.35);
+    std::vector<double> x(n);
+    Noise noise;
+    Svf bp;
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        double env = std::exp(-t * 9);
+        for (double b : {0.0, 0.011, 0.022})
+            if (t >= b && t < b + 0.011) env = std::max(env, std::exp(-(t - b) * 180));
+        bp.step(noise.next(), 1300, rate, 0.6);
+        x[i] = bp.band * env;
+    }
+    Instrument ins;
+    ins.name = "clap";
+    ins.data = toPcm(x, 0.95);
+    tune(ins, rate, 48);
+    return ins;
+}
+
+Instrument hat(const char* name, double decay, double length) {
+    const double rate = 33452;
+    const int n = static_cast<int>(rate * length);
+    std::vector<double> x(n);
+    Noise noise;
+    HighPass hp1(6500, rate), hp2(6500, rate);
+    // A few inharmonic square partials give the metallic ring.
+    const double partials[6] = {2960, 3610, 4270, 5180, 6030, 7410};
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        double metal = 0;
+        for (double f : partials) metal += std::sin(kTwoPi * f * t) > 0 ? 0.18 : -0.18;
+        x[i] = hp2.step(hp1.step(noise.next() * 0.8 + metal)) * std::exp(-t * decay) * (1 - std::exp(-t * 4000));
+    }
+    Instrument ins;
+    ins.name = name;
+    ins.data = toPcm(x, 0.9);
+    tune(ins, rate, 48);
+    return ins;
+}
+
+Instrument crash() {
+    const double rate = 22050;
+    const int n = static_cast<int>(rate * 1.8);
+    std::vector<double> x(n);
+    Noise noise;
+    HighPass hp(4000, rate);
+    Svf ring;
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        const double s = hp.step(noise.next());
+        ring.step(s, 5200, rate, 0.3);
+        x[i] = (s * 0.7 + ring.band * 0.6) * std::exp(-t * 2.2) * (1 - std::exp(-t * 900));
+    }
+    Instrument ins;
+    ins.name = "crash";
+    ins.data = toPcm(x, 0.9);
+    tune(ins, rate, 48);
+    return ins;
+}
+
+// A deep falling boom for section starts.
+Instrument boom() {
+    const double rate = 22050;
+    const int n = static_cast<int>(rate * 1.5);
+    std::vector<double> x(n);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        phase += kTwoPi * (38 + 90 * std::exp(-t * 6)) / rate;
+        x[i] = std::tanh(1.4 * std::sin(phase)) * std::exp(-t * 2.5) * (1 - std::exp(-t * 600));
+    }
+    Instrument ins;
+    ins.name = "boom";
+    ins.data = toPcm(x, 0.95);
+    tune(ins, rate, 48);
+    return ins;
+}
+
+// Filtered noise sweeping up over two seconds: the riser before a drop.
+Instrument riser() {
+    const double rate = 22050;
+    const int n = static_cast<int>(rate * 2.4);
+    std::vector<double> x(n);
+    Noise noise;
+    Svf f;
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        const double k = t / 2.4;
+        f.step(noise.next(), 300 + 7000 * k * k, rate, 0.35);
+        phase += kTwoPi * (200 + 1400 * k * k) / rate;
+        x[i] = (f.band * 0.8 + std::sin(phase) * 0.25) * (0.1 + 0.9 * k) * (1 - std::exp(-(2.4 - t) * 60));
+    }
+    Instrument ins;
+    ins.name = "riser";
+    ins.data = toPcm(x, 0.9);
+    tune(ins, rate, 48);
+    return ins;
+}
+
+// ---- tonal instruments: whole cycles over the loop ----
+
+// Loop of `cycles` cycles of cell note `native` at its exact rate.
+struct ToneLoop {
+    double rate;
+    int length;
+    double cycles;
+};
+
+ToneLoop toneLoop(int native, int periodFrames, int cycles) {
+    return {noteFrequency(native) * periodFrames, periodFrames * cycles, static_cast<double>(cycles)};
+}
+
+Instrument finishLoop(const char* name, std::vector<double> x, const ToneLoop& loop, int native, double peak) {
+    Instrument ins;
+    ins.name = name;
+    ins.data = toPcm(x, peak);
+    ins.loop = true;
+    ins.loopStart = 0;
+    ins.loopLength = static_cast<std::uint32_t>(ins.data.size());
+    tune(ins, loop.rate, native);
+    return ins;
+}
+
+// A low reese-like bass: two saws a few cents apart, dark and round.
+Instrument bass() {
+    const int native = 24;  // C-2
+    const ToneLoop loop = toneLoop(native, 128, 256);
+    std::vector<double> x(loop.length, 0.0);
+    addSaw(x, loop.cycles, 24, 1.0, 0);
+    addSaw(x, loop.cycles + 1, 24, 0.8, 1.3);
+    addSquare(x, loop.cycles / 2, 1, 1.2);  // sub octave
+    for (double& v : x) v = std::tanh(0.9 * v);
+    Instrument ins = finishLoop("bass", x, loop, native, 0.9);
+    ins.volumeEnvelope = {{0, 64}, {3, 56}, {40, 44}};
+    ins.sustainPoint = 2;
+    ins.fadeout = 2500;
+    return ins;
+}
+
+// A wide supersaw pad: five saws spread by whole cycles over a one-second loop.
+Instrument pad() {
+    const int native = 48;  // C-4
+    const ToneLoop loop = toneLoop(native, 64, 512);
+    std::vector<double> x(loop.length, 0.0);
+    const double spread[5] = {0, -2, 2, -4, 5};
+    for (int i = 0; i < 5; ++i) addSaw(x, loop.cycles + spread[i], 14, i ? 0.6 : 1.0, i * 0.7);
+    Svf f;
+    std::vector<double> y(x.size());
+    // Filter twice around the loop so the filter state is settled at the seam.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < x.size(); ++i) y[i] = f.step(x[i], 2400, loop.rate, 1.2);
+    Instrument ins = finishLoop("pad", y, loop, native, 0.9);
+    ins.volumeEnvelope = {{0, 0}, {30, 50}, {60, 64}, {160, 46}};
+    ins.sustainPoint = 3;
+    ins.fadeout = 700;
+    ins.vibratoType = 0;
+    ins.vibratoSweep = 40;
+    ins.vibratoDepth = 2;
+    ins.vibratoRate = 6;
+    return ins;
+}
+
+// The lead: a hollow pulse with a little saw, vibrato fading in.
+Instrument lead() {
+    const int native = 60;  // C-5
+    const ToneLoop loop = toneLoop(native, 64, 256);
+    std::vector<double> x(loop.length, 0.0);
+    addSquare(x, loop.cycles, 15, 1.0);
+    addSaw(x, loop.cycles * 2, 8, 0.25, 0);
+    addSaw(x, loop.cycles + 1, 10, 0.35, 0.5);  // a slow beating chorus
+    Instrument ins = finishLoop("lead", x, loop, native, 0.9);
+    ins.volumeEnvelope = {{0, 40}, {2, 64}, {20, 52}, {60, 48}};
+    ins.sustainPoint = 3;
+    ins.fadeout = 1800;
+    ins.vibratoType = 0;
+    ins.vibratoSweep = 60;
+    ins.vibratoDepth = 6;
+    ins.vibratoRate = 10;
+    return ins;
+}
+
+// A bright pluck: a decaying saw through a closing filter, not looped.
+Instrument pluck() {
+    const int native = 60;
+    const double f0 = noteFrequency(native);
+    const double rate = f0 * 64;
+    const int n = static_cast<int>(rate * 0.55);
+    std::vector<double> x(n);
+    Svf f;
+    std::vector<double> saw(n, 0.0);
+    addSaw(saw, f0 * n / rate, 20, 1.0, 0);
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        x[i] = f.step(saw[i], 600 + 6000 * std::exp(-t * 14), rate, 0.7) * std::exp(-t * 6) *
+               (1 - std::exp(-t * 3000));
+    }
+    Instrument ins;
+    ins.name = "pluck";
+    ins.data = toPcm(x, 0.9);
+    tune(ins, rate, native);
+    return ins;
+}
+
+// A glassy FM bell for the breakdown.
+Instrument bell() {
+    const int native = 72;  // C-6
+    const double f0 = noteFrequency(native);
+    const double rate = 33452;
+    const int n = static_cast<int>(rate * 1.6);
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        const double mod = std::sin(kTwoPi * f0 * 3.5 * t) * 2.2 * std::exp(-t * 3);
+        x[i] = std::sin(kTwoPi * f0 * t + mod) * std::exp(-t * 2.6) * (1 - std::exp(-t * 2000));
+    }
+    Instrument ins;
+    ins.name = "bell";
+    ins.data = toPcm(x, 0.9);
+    tune(ins, rate, native);
+    return ins;
+}
+
+using Maker = std::function<Instrument()>;
+
+const std::vector<std::pair<std::string, Maker>>& makers() {
+    static const std::vector<std::pair<std::string, Maker>> m = {
+        {"kick", kick},
+        {"snare", snare},
+        {"clap", clap},
+        {"hat", [] { return hat("hat", 45, 0.12); }},
+        {"openhat", [] { return hat("openhat", 7, 0.45); }},
+        {"crash", crash},
+        {"boom", boom},
+        {"riser", riser},
+        {"bass", bass},
+        {"pad", pad},
+        {"lead", lead},
+        {"pluck", pluck},
+        {"bell", bell},
+    };
+    return m;
+}
+
+}  // namespace
+
+const std::vector<std::string>& synthNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const auto& [name, make] : makers()) v.push_back(name);
+        return v;
+    }();
+    return names;
+}
+
+bool synthesise(const std::string& name, Instrument& out) {
+    for (const auto& [n, make] : makers())
+        if (n == name) {
+            out = make();
+            return true;
+        }
+    return false;
+}
+
+}  // namespace zemb::xmgen
