@@ -1,62 +1,48 @@
-// zemb: the demo. Until the window and device layers land, this runs the demo
-// driver headless on the virtual clock with stand-ins for content and music.
+// zemb: the demo. Without options: the set-up dialog, then the demo full screen
+// with music. --headless and --capture run it without a display.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
+#include "app/capture.h"
 #include "app/demo_driver.h"
-#include "platform/clock/clock.h"
-#include "platform/d3d/trace_device.h"
+#include "app/headless_run.h"
+#include "app/interactive_run.h"
+#include "app/options.h"
+#include "platform/debug/debug_output.h"
 
 namespace {
 
-void printUsage(std::FILE* out) {
-    std::fputs(
-        "usage: zemb [--headless] [--help] [--version]\n\n"
-        "Plays the zemb demo: six procedural 3D scenes with music, twice.\n\n"
-        "  --headless   no window; run the frame loop offscreen\n"
-        "  --help       this text\n"
-        "  --version    the version\n",
-        out);
+// The process ends at once, like ExitProcess: the demo and audio threads may
+// still be running, so no static destructors may run under them.
+[[noreturn]] void endProcess(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help")) {
-            printUsage(stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--version")) {
-            std::printf("zemb %s\n", ZEMB_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--headless") != 0) {
-            std::fprintf(stderr, "zemb: unknown option '%s'\n", argv[i]);
-            printUsage(stderr);
-            return 2;
-        }
+    const zemb::ParsedOptions parsed = zemb::parseOptions(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "zemb: %s\n\n%s", parsed.error.c_str(), zemb::usageText().c_str());
+        return 2;
     }
+    const zemb::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(zemb::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("zemb %s\n", ZEMB_VERSION);
+        return 0;
+    }
+    if (options.trace) zemb::setDebugTrace(true);
+    zemb::setExitHandler([](int code) { endProcess(code); });
 
-    std::puts("zemb: headless stand-in run (no window or renderer yet): the demo driver plays its timeline "
-              "on a virtual clock.");
-    zemb::useVirtualClock(0);
-    zemb::TraceDevice device;
-    zemb::DemoServices services;
-    services.setTitle = [](void*, const char* text) {
-        static int lastPart = -1;
-        const int part = zemb::timeline().partIndex.load();
-        if (part != lastPart) std::printf("%s\n", text);
-        lastPart = part;
-    };
-    zemb::DemoDriver driver(device, services);
-    driver.start();
-    for (;;) {
-        if (auto code = driver.frame()) {
-            std::printf("zemb: sequence finished (exit code %d)\n", *code);
-            return *code == 1 ? 0 : *code;
-        }
-        device.clearCalls();
-        zemb::advanceVirtualClock(17);
+    if (options.capture) {
+        zemb::CaptureRequest request{*options.capture, options.mode, options.geometryDetail};
+        endProcess(zemb::runCapture(request));
     }
+    if (options.headless) endProcess(zemb::runHeadless(options));
+    endProcess(zemb::runInteractive(options));
 }
