@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/embedded.h"
 #include "ops/factory.h"
 #include "platform/d3d/trace_device.h"
 #include "platform/font/text_rasteriser.h"
@@ -133,5 +134,21 @@ void BM_BuildFourDemoGroups(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildFourDemoGroups)->Unit(benchmark::kMillisecond);
+
+// The demo's own four groups, as embedded.
+void BM_BuildEmbeddedContent(benchmark::State& state) {
+    setUp();
+    std::vector<zemb::TextureGroup> groups;
+    for (int g = 0; g < zemb::kContentTextureGroups; ++g)
+        groups.push_back({{zemb::textureGroupStreams[g], zemb::textureGroupStreamSizes[g]},
+                          {zemb::textureKeepLists[g], zemb::textureKeepListSizes[g]}});
+    for (auto _ : state) {
+        zemb::TraceDevice device;
+        zemb::setRenderDevice(&device);
+        zemb::buildTextures(groups, 32);
+        zemb::setRenderDevice(nullptr);
+    }
+}
+BENCHMARK(BM_BuildEmbeddedContent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
