@@ -18,6 +18,28 @@ bool sameAs(int slot, const std::vector<std::uint32_t>& pixels) {
     return std::memcmp(imageSlot(slot).pixels, pixels.data(), kImageBytes) == 0;
 }
 
+// Copies slot `from` into slot `to`, moved right by dx and down by dy, wrapping.
+void shiftSlot(int from, int to, int dx, int dy) {
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) imageSlot(to).pixels[pixelIndex(x + dx, y + dy)] = pixelAt(from, x, y);
+}
+
+// The neighbourhood filters treat images as tiles: moving the input around the
+// torus moves the output the same way.
+TEST_F(FilterOps, NeighbourhoodFiltersWrapAsTiles) {
+    const Bytes records[] = {record(1, {2, 0, 3}), record(6, {2, 0, 90}), record(7, {2, 0, 4}),
+                             record(3, {2, 0, 0, 3, 70})};
+    for (const Bytes& r : records) {
+        fillNoise(0, 21);
+        run(r);
+        shiftSlot(2, 3, 37, 201);  // expected
+        shiftSlot(0, 1, 37, 201);
+        std::memcpy(imageSlot(0).pixels, imageSlot(1).pixels, kImageBytes);
+        run(r);
+        EXPECT_EQ(slotHash(2), slotHash(3)) << "type " << int{r[0]};
+    }
+}
+
 // ---------------------------------------------------------------- BlurOp
 
 // One pass as written: the mean of the nine wrapped neighbours, per channel.
