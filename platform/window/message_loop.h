@@ -1,0 +1,31 @@
+// The message loop: SDL's events turned into window messages, plus the
+// messages posted by any thread. One queue for the process; the main thread
+// takes messages out.
+#pragma once
+
+#include "platform/window/messages.h"
+
+namespace zemb::win {
+
+// Waits for the next message of `window` (or of any window when null) and
+// takes it out of the queue. Returns FALSE for WM_QUIT, -1 when `window` is
+// unknown or destroyed and no message for it is left, TRUE otherwise.
+BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
+// Like GetMessageA without waiting: FALSE when there is no message. PM_REMOVE
+// takes it out of the queue.
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Nothing to do: characters are not generated. Kept for the shape of the loop.
+BOOL TranslateMessage(const MSG* message);
+// Calls the window procedure of the message's window; WM_PAINT without one is
+// taken as painted.
+LRESULT DispatchMessageA(const MSG* message);
+// Calls the window procedure now (main thread).
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues a message for `window` (null: a thread message). Any thread.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues WM_QUIT with the exit code. Any thread.
+void PostQuitMessage(int exitCode);
+// The default handling: WM_CLOSE destroys the window, WM_PAINT marks it painted.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace zemb::win
