@@ -98,15 +98,15 @@ void index(MeshNode& node) {
     }
 
     const int u = static_cast<int>(distinct.size());
-    if (u <= kMaxIndexedVertices) {
+    if (u > 0 && u <= kMaxIndexedVertices) {
         node.indices.assign(corners.begin(), corners.end());
         node.indexCount = static_cast<std::int32_t>(node.indices.size());
         createIndexBuffer(node);
         node.resize(u);
         node.vertices = std::move(distinct);
     }
-    // Otherwise the indices could not address every vertex: the mesh stays
-    // unindexed and only gets its (flat) normals.
+    // Otherwise (no vertices, or more than the indices can address) the mesh
+    // stays unindexed and only gets its (flat) normals.
     computeNormals(node);
     node.indicesDirty = 1;
     node.verticesDirty = 1;

@@ -122,6 +122,23 @@ TEST(Index, ThenUnindexRestoresEveryCornerPosition) {
             }
 }
 
+TEST(Index, MeshesTheIndicesCannotAddressStayUnindexed) {
+    MeshNode empty(0);
+    index(empty);
+    EXPECT_EQ(empty.indexCount, 0);
+    EXPECT_EQ(empty.vertices.size(), static_cast<std::size_t>(empty.vertexCount));
+
+    MeshNode large;  // 32,768 distinct positions: more than signed 16-bit indices reach
+    large.resize(32768);
+    for (int i = 0; i < large.vertexCount; ++i) large.vertices[i] = {static_cast<float>(i), 0, 0, 0, 0, 0, 0, 0};
+    index(large);
+    EXPECT_EQ(large.vertexCount, 32768);
+    EXPECT_EQ(large.indexCount, 0);
+    EXPECT_EQ(large.indexBufferCount, 0);
+    unindex(large);
+    EXPECT_EQ(large.vertices[32767].x, 32767.0f);
+}
+
 TEST(Unindex, UnindexedMeshOnlyWritesItsTraceLines) {
     MeshNode node;
     buildCube(node);
