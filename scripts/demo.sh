@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# Runs the demo: in a window when there is a display, otherwise headless.
+# make demo: plays the demo when there is a display. Without one it renders the
+# whole demo (150 s, 640x480, 30 fps, with sound) to out/zemb.mp4, installing
+# ffmpeg first when it is missing.
 set -euo pipefail
 build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/zemb"
+  set +e
+  "$build/zemb"
+  code=$?
+  set -e
+  # 1 is the demo's own exit code after it has played twice; 0 is Escape.
+  if [ "$code" -le 1 ]; then exit 0; fi
+  exit "$code"
 fi
-echo "No display found: running the demo headless."
-exec "$build/zemb" --headless
+
+echo "No display found: rendering the demo to out/zemb.mp4 instead."
+if ! command -v ffmpeg >/dev/null 2>&1; then
+  bash "$root/scripts/install-deps.sh" ffmpeg
+fi
+mkdir -p out
+"$build/zemb" --capture out/zemb.mp4 --fps 30 >/dev/null
+echo
+echo "Done: out/zemb.mp4"
+echo "Watch it with any video player, e.g. 'ffplay out/zemb.mp4' or 'mpv out/zemb.mp4',"
+echo "or copy it to a machine with a display."
