@@ -4,6 +4,9 @@
 
 namespace zemb {
 
+static_assert(kContentTextureGroups == kTextureGroupCount && kContentScenes == kSceneCount,
+              "the content has the demo's four groups and six scenes");
+
 EmbeddedBytes textureGroupFile(int group) {
     // The generated arrays keep stream and keep list apart; tools want them as one file.
     static const std::vector<std::uint8_t>* files = [] {
@@ -20,5 +23,14 @@ EmbeddedBytes textureGroupFile(int group) {
 EmbeddedBytes sceneStream(int part) { return {sceneStreams[part], sceneStreamSizes[part]}; }
 
 EmbeddedBytes moduleBytes() { return {embeddedModule, embeddedModuleLength}; }
+
+ContentStreams embeddedContentStreams() {
+    ContentStreams streams;
+    for (int g = 0; g < kContentTextureGroups; ++g)
+        streams.textureGroups[g] = {{textureGroupStreams[g], textureGroupStreamSizes[g]},
+                                    {textureKeepLists[g], textureKeepListSizes[g]}};
+    for (int p = 0; p < kContentScenes; ++p) streams.scenes[p] = {sceneStreams[p], sceneStreamSizes[p]};
+    return streams;
+}
 
 }  // namespace zemb

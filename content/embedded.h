@@ -38,3 +38,12 @@ EmbeddedBytes sceneStream(int part);
 EmbeddedBytes moduleBytes();
 
 }  // namespace zemb
+
+#include "scene/demo_content.h"
+
+namespace zemb {
+
+// The embedded groups and scenes, as DemoContent takes them.
+ContentStreams embeddedContentStreams();
+
+}  // namespace zemb

@@ -262,10 +262,15 @@ DisasmOutcome disassemble(const std::uint8_t* data, std::size_t size, std::optio
         } else if (kind == StreamKind::Scene) {
             outcome.text = sceneText(data, size);
         } else {
+            // Both readings may fail; the one that got further names the likelier fault.
             try {
                 outcome.text = textureGroupText(data, size);
-            } catch (const ByteError&) {
-                outcome.text = sceneText(data, size);
+            } catch (const ByteError& asGroup) {
+                try {
+                    outcome.text = sceneText(data, size);
+                } catch (const ByteError& asScene) {
+                    throw asScene.offset > asGroup.offset ? asScene : asGroup;
+                }
             }
         }
         outcome.ok = true;

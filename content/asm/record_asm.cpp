@@ -188,7 +188,7 @@ private:
         if (op_.category == kMeshModifier || type == InstancerOp::kType) need = NodeNeed::MeshObject;
         if (type == CopyMeshOp::kType) need = NodeNeed::EarlierMeshObject;
         nodes_.push_back({v.line, v.single.text, out_.size(), need, p_.role == ParamRole::ParentNode,
-                          std::string(p_.name) + " of " + operatorName(type)});
+                          std::string(operatorName(type)) + " " + p_.name});
         out_.push_back(0);
     }
 
@@ -281,6 +281,9 @@ AssembledRecord assembleRecord(const Statement& st, std::size_t first) {
         std::string name = reader.name();
         written.emplace_back(std::move(name), reader.value());
     }
+    for (const auto& [name, v] : written)
+        if (!name.empty() && findParam(*op, name) < 0)
+            throw SourceError(v.line, std::string(cls) + " has no parameter '" + name + "'");
     const int given = static_cast<int>(written.size());
     if (given > op->paramCount)
         throw SourceError(st.line, std::string(cls) + " takes " + std::to_string(op->paramCount) +

@@ -41,15 +41,13 @@ std::string formatWord(std::int16_t word) { return fixed(word / 64.0, 6); }
 std::string formatUnit(std::uint8_t byte) { return formatSteps(byte, 1.0 / 255.0); }
 
 std::string formatFloat(float value) {
-    for (int digits = 1; digits < 12; ++digits) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-        float back = std::strtof(buf, nullptr);
-        if (std::memcmp(&back, &value, sizeof value) == 0) return buf;
+    // Fixed notation only: the source text has no exponents.
+    for (int digits = 0; digits < 50; ++digits) {
+        std::string text = fixed(static_cast<double>(value), digits);
+        float back = std::strtof(text.c_str(), nullptr);
+        if (std::memcmp(&back, &value, sizeof value) == 0) return text;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
-    return buf;
+    return fixed(static_cast<double>(value), 50);
 }
 
 std::optional<long> parseInteger(const std::string& text) {

@@ -1,0 +1,170 @@
+// The content assembler: every content file round-trips through the
+// disassembler, the build embeds exactly what it assembles, and authoring
+// mistakes are reported with file, line and reason.
+#include <gtest/gtest.h>
+
+#include "content/asm/content_asm.h"
+#include "content_sources.h"
+
+namespace zemb::test {
+namespace {
+
+using contentasm::assemble;
+using contentasm::disassemble;
+
+TEST(AssemblerTest, EveryContentFileRoundTripsAndMatchesTheEmbeddedBytes) {
+    for (const ContentSource& source : contentSources()) {
+        SCOPED_TRACE(source.path);
+        const auto first = assemble(readText(source.path), source.path);
+        ASSERT_TRUE(first.ok) << first.error;
+        const std::vector<std::uint8_t> embedded(source.bytes.data, source.bytes.data + source.bytes.size);
+        EXPECT_EQ(first.result.bytes, embedded);
+
+        const auto text = disassemble(first.result.bytes.data(), first.result.bytes.size());
+        ASSERT_TRUE(text.ok) << text.error;
+        const auto second = assemble(text.text, "disassembly");
+        ASSERT_TRUE(second.ok) << second.error << "\n" << text.text;
+        EXPECT_EQ(second.result.bytes, first.result.bytes);
+        EXPECT_EQ(second.result.kind, first.result.kind);
+    }
+}
+
+TEST(AssemblerTest, WritesTheRecordFormat) {
+    // A plasma record and a bend with two byte tracks, as the stream format
+    // lays them out; the keep list follows the group stream.
+    const auto group = assemble("textures\nPlasmaOp dest=0 roughness=2 seed=128 colour=#3c8c8c\nkeep 0 0\n", "t");
+    ASSERT_TRUE(group.ok) << group.error;
+    EXPECT_EQ(group.result.bytes, (std::vector<std::uint8_t>{1, 0, 0, 2, 0x80, 0x3C, 0x8C, 0x8C, 2, 0, 0}));
+    EXPECT_EQ(group.result.keepListOffset, 8u);
+
+    const auto scene = assemble(
+        "scene\nmaterial\nend\nobject\n generator BoxMeshOp 1 1 1 0\n"
+        " modify BendOp target=0 axis=y amount=[(0, 1) (25.53125, 0)] direction=[(0, 0) (9.3125, 1) (30, 0.011764706)]\n"
+        " material 0\nend\n",
+        "s");
+    ASSERT_TRUE(scene.ok) << scene.error;
+    const std::vector<std::uint8_t> bend = {0x15, 0x00, 0x01, 0x08, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x62, 0x06,
+                                            0x00, 0x0B, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x54, 0x02, 0xFF, 0x80,
+                                            0x07, 0x03};
+    const auto& b = scene.result.bytes;
+    // 1 count + 24 material + 1 count + 5 box record, then the modifier count.
+    ASSERT_GT(b.size(), 32u + bend.size());
+    EXPECT_EQ(b[31], 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 32, b.begin() + 32 + bend.size()), bend);
+}
+
+TEST(AssemblerTest, NamesResolveAndDefaultsApply) {
+    const auto r = assemble(
+        "scene\n"
+        "material shiny\n stage texture=3 coords=reflection op=add address=clamp alpha=1\nend\n"
+        "object cam\n generator CameraOp\n animate NodeAnimatorOp cam [(0,0,0,-5)] [(0,0,0,0)] [(0,1,1,1)] none\nend\n"
+        "object ball\n generator SphereMeshOp 1 1 1\n modify SpikesOp self [(0,0.5)] [(0,1)]\n material shiny\nend\n",
+        "n");
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto& b = r.result.bytes;
+    // Material: zero colours, power 0, wireframe 0, opacity 255, blend 0, one stage.
+    EXPECT_EQ(b[21 + 1], 255);
+    EXPECT_EQ(b[24], 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 25, b.begin() + 31), (std::vector<std::uint8_t>{7, 4, 3, 3, 1, 3}));
+    // The animator names node 0; the spikes target node 1 (self); the material byte is last.
+    EXPECT_EQ(b[31], 2);  // objects
+    EXPECT_EQ(b[35], 32);
+    EXPECT_EQ(b[36], 0);
+    EXPECT_EQ(b.back(), 0);
+}
+
+struct ErrorCase {
+    const char* source;
+    const char* message;
+};
+
+class AssemblerErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(AssemblerErrorTest, ReportsFileLineAndReason) {
+    const auto r = assemble(GetParam().source, "bad.zsrc");
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error, GetParam().message);
+}
+
+#define GROUP(ops) "textures\n" ops
+#define OBJ(body) "scene\nmaterial\nend\nobject\n" body "end\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AssemblerErrorTest,
+    ::testing::Values(
+        ErrorCase{"", "bad.zsrc:1: empty source: expected 'textures' or 'scene'"},
+        ErrorCase{"model\n", "bad.zsrc:1: expected 'textures' or 'scene', found 'model'"},
+        ErrorCase{GROUP("PlasmOp 0 1 2 #ffffff\nkeep 0\n"), "bad.zsrc:2: unknown operator 'PlasmOp'"},
+        ErrorCase{GROUP("PlasmaOp 0 1 2\nkeep 0\n"), "bad.zsrc:2: PlasmaOp takes 4 parameters, got 3 (missing 'colour')"},
+        ErrorCase{GROUP("PlasmaOp 0 1 2 #ffffff 9\nkeep 0\n"), "bad.zsrc:2: PlasmaOp takes 4 parameters, got 5"},
+        ErrorCase{GROUP("PlasmaOp 0 1 2 colour=#fff\nkeep 0\n"), "bad.zsrc:2: PlasmaOp colour: expected a colour #rrggbb, not '#fff'"},
+        ErrorCase{GROUP("PlasmaOp 0 1 [(0, 1)] #ffffff\nkeep 0\n"), "bad.zsrc:2: PlasmaOp seed: expected a whole number, not a track"},
+        ErrorCase{GROUP("PlasmaOp 0 1 2 #ffffff grain=3\nkeep 0\n"), "bad.zsrc:2: PlasmaOp has no parameter 'grain'"},
+        ErrorCase{GROUP("PlasmaOp dest=30 1 2 #ffffff\nkeep 0\n"), "bad.zsrc:2: PlasmaOp dest: slot 30 is out of range (image slots are 0 to 29)"},
+        ErrorCase{GROUP("PlasmaOp 0 roughness=256 2 #ffffff\nkeep 0\n"), "bad.zsrc:2: PlasmaOp roughness: value 256 is out of range 0 to 255"},
+        ErrorCase{GROUP("CheckerOp 0 1 columns=0 1 #ffffff\nkeep 0\n"), "bad.zsrc:2: CheckerOp columns: value 0 is out of range 1 to 255"},
+        ErrorCase{GROUP("TextOp 0 \"zemb 1 1 10 #ffffff\nkeep 0\n"), "bad.zsrc:2: unterminated string"},
+        ErrorCase{GROUP("PlasmaOp 0 1 2 #ffffff\nkeep 0 1 2 3 4 5 6 7 8 9 10\n"), "bad.zsrc:3: too many kept images: 11 (the texture store holds 10)"},
+        ErrorCase{GROUP("PlasmaOp 0 1 2 #ffffff\nkeep 30\n"), "bad.zsrc:3: slot 30 is out of range (image slots are 0 to 29)"},
+        ErrorCase{GROUP("PlasmaOp 0 1 2 #ffffff\n"), "bad.zsrc:2: the texture group has no keep list"},
+        ErrorCase{GROUP("BoxMeshOp 1 1 1 0\nkeep 0\n"), "bad.zsrc:2: BoxMeshOp is a mesh generator, not a texture operator"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n modify SpikesOp self [(0, 0.1) (0, 0.2)] [(0, 1)]\n material 0\n"),
+                  "bad.zsrc:6: SpikesOp distance: track times are not strictly increasing (0 after 0)"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n modify BendOp self x [(0, 1.5)] [(0, 1)]\n material 0\n"),
+                  "bad.zsrc:6: BendOp amount: value 1.5 is out of range 0 to 1"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n modify TwistOp self w [(0, 1)]\n material 0\n"),
+                  "bad.zsrc:6: TwistOp axis: expected an axis x, y or z, not 'w'"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n modify TwistOp self x [(0, 600)]\n material 0\n"),
+                  "bad.zsrc:6: TwistOp angle: value 600 is out of range -512 to 511.984375"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n modify TwistOp self x []\n material 0\n"),
+                  "bad.zsrc:6: TwistOp angle: a track needs at least one key"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n animate NodeAnimatorOp self [(0, 1, 2)] [(0,0,0,0)] [(0,1,1,1)] none\n material 0\n"),
+                  "bad.zsrc:6: NodeAnimatorOp position: key 0 has 3 numbers; keys are (time, x, y, z)"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n material 1\n"), "bad.zsrc:6: material number 1 is not below the material count 1"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n material glass\n"), "bad.zsrc:6: no material named 'glass'"},
+        ErrorCase{OBJ(" generator SphereMeshOp 1 1 1\n"), "bad.zsrc:4: a mesh object needs a material"},
+        ErrorCase{OBJ(" generator CameraOp\n material 0\n"), "bad.zsrc:6: a CameraOp object makes no mesh and takes no material"},
+        ErrorCase{OBJ(" generator SpikesOp 0 [(0, 1)] [(0, 1)]\n"),
+                  "bad.zsrc:5: SpikesOp is a mesh modifier; a generator is a mesh generator or a scene object operator"},
+        ErrorCase{OBJ(" generator CameraOp\n modify SpikesOp 0 [(0, 1)] [(0, 1)]\n"),
+                  "bad.zsrc:6: SpikesOp target: node 0 is not a mesh"},
+        ErrorCase{OBJ(" generator CopyMeshOp source=self\n material 0\n"),
+                  "bad.zsrc:5: CopyMeshOp source: node 0 must come before the copy (it is built first)"},
+        ErrorCase{OBJ(" generator CameraOp\n animate NodeAnimatorOp 3 [(0,0,0,0)] [(0,0,0,0)] [(0,1,1,1)] none\n"),
+                  "bad.zsrc:6: NodeAnimatorOp node: node 3 is not an object of this scene (1 objects)"},
+        ErrorCase{OBJ(" generator CylinderMeshOp 8 1 1 1 flags=3\n modify TaperOp self 3 [(0,0.5)] [(0,0.5)]\n material 0\n"),
+                  "bad.zsrc:6: TaperOp flags: axis bits 0-1 are 3; they must be 0 (x), 1 (y) or 2 (z)"},
+        ErrorCase{"scene\nmaterial\n stage texture=10\nend\n", "bad.zsrc:3: stage texture 10 is out of range 0 to 9"},
+        ErrorCase{"scene\nmaterial\n stage texture=1\n stage texture=1\n stage texture=1\n stage texture=1\nend\n",
+                  "bad.zsrc:6: a material has at most 3 stages"},
+        ErrorCase{"scene\nmaterial\n blend glow\nend\n", "bad.zsrc:3: unknown blend mode 'glow'"},
+        ErrorCase{"scene\nmaterial\n diffuse #ffffff\nend\n",
+                  "bad.zsrc:3: material colours are written #aarrggbb (alpha first), not 'ffffff'"},
+        ErrorCase{"scene\nobject\n generator CameraOp\n", "bad.zsrc:3: object without 'end'"},
+        ErrorCase{"scene\nobject\n modify CameraOp\nend\n", "bad.zsrc:3: the generator comes first in an object"},
+        ErrorCase{OBJ(" generator CameraOp\n animate NodeAnimatorOp self [(0,0,0,0) [(0,0,0,0)] [(0,1,1,1)] none\n"),
+                  "bad.zsrc:6: bracket opened here is never closed"},
+        ErrorCase{OBJ(" generator CameraOp\n animate NodeAnimatorOp self [(0,0,0,0) (0 1)] [(0,0,0,0)] [(0,1,1,1)] none\n"),
+                  "bad.zsrc:6: NodeAnimatorOp position: key 1 has 2 numbers; keys are (time, x, y, z)"}));
+
+TEST(DisassemblerTest, RejectsBytesItCannotWriteAsSource) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, "offset 0: stream ends inside the operator count"},
+        {{1, 40}, "offset 1: unknown operator type 40"},
+        // A scene object whose animator track claims more keys than it holds.
+        {{0, 1, 33, 0, 1, 32, 0, 10, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "offset 7: track's last-key byte 1 disagrees with its 1 keys"},
+        {{1, 0, 0, 2, 0x80, 0x3C, 0x8C, 0x8C, 1, 0, 7}, "offset 10: bytes after the keep list"},
+    };
+    for (const Case& c : cases) {
+        const auto r = disassemble(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace zemb::test
