@@ -1,0 +1,399 @@
+// zembtool scene: check a scene stream, dump the scene it builds as JSON, or
+// render it at a time into a PNG (headless OpenGL).
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/fixed_render_states.h"
+#include "mesh/mesh_node.h"
+#include "mesh/topology.h"
+#include "ops/factory.h"
+#include "ops/operator_classes.h"
+#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/trace_device.h"
+#include "platform/image/png_writer.h"
+#include "scene/graph/instance_node.h"
+#include "scene/graph/light_node.h"
+#include "scene/operator_table.h"
+#include "scene/scene_builder.h"
+#include "scene/scene_check.h"
+#include "scene/scene_record.h"
+#include "scene/scene_render.h"
+#include "texture/group_file.h"
+#include "texture/texture_group.h"
+#include "texture/texture_store.h"
+#include "tools/command.h"
+
+namespace zemb::tool {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kUsage =
+    "usage: zembtool scene check FILE\n"
+    "       zembtool scene dump FILE\n"
+    "       zembtool scene render FILE --textures G0 G1 G2 G3 [--time T] [--camera N] --out FRAME.png\n\n"
+    "FILE is one scene stream (material records, then object records), as the\n"
+    "content assembler writes it.\n\n"
+    "check   validates the stream: counts and limits, operator types and categories\n"
+    "        per position, material numbers, node slot references, tracks and\n"
+    "        truncation. Prints {\"file\",\"bytes\",\"problems\":[{\"offset\",\"message\"}]};\n"
+    "        exit status 2 when there is a problem.\n"
+    "dump    builds the scene (after the same checks) and prints it as JSON:\n"
+    "        materials, objects with their operators' classes and parameters,\n"
+    "        node kinds and slots, vertex counts.\n"
+    "render  builds the texture store from four texture group files (each a group\n"
+    "        stream followed by its keep list), builds the scene and draws it at\n"
+    "        scene time T (clock units, default 0) with camera N (default 0), headless, with\n"
+    "        the projection of a 640 x 480 mode; writes a 640 x 480 PNG.\n\n"
+    "Bad input prints one line per problem on stderr and exits with status 2; a\n"
+    "missing OpenGL device or an unwritable output exits with status 1.\n";
+
+int fail(const std::string& message) { return usageError("scene", message); }
+
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// A float as a decimal that reads back as the same float (9 significant digits).
+double num(float value) {
+    if (!std::isfinite(value)) return 0.0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return std::strtod(text, nullptr);
+}
+
+// JSON text; bytes that are not UTF-8 (a file name, say) are replaced, never thrown on.
+std::string text(const json& j, int indent = 2) {
+    return j.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
+json colour(const D3DCOLORVALUE& c) { return json::array({num(c.r), num(c.g), num(c.b), num(c.a)}); }
+
+// Stream type id of a built operator, found from its class.
+template <class... Ops>
+int typeIdAmong(const Operator& op) {
+    int found = -1;
+    ((typeid(op) == typeid(Ops) ? (found = Ops::kType, true) : false) || ...);
+    return found;
+}
+
+int typeOf(const Operator& op) {
+    return typeIdAmong<PlasmaOp, BlurOp, AlphaFromLumaOp, GradientWarpOp, ShapeOp, CombineOp, EmbossOp,
+                       EdgeDarkenOp, TwirlOp, CellsOp, HsvAdjustOp, CheckerOp, BrightnessOp, TextOp, TintOp,
+                       BoxMeshOp, CylinderMeshOp, SphereMeshOp, SubdivideOp, CopyMeshOp, InstancerOp, BendOp,
+                       TwistOp, SquashOp, MapTexCoordsOp, FlipOp, TaperOp, DisplaceOp, WeldOp, InflateOp,
+                       NormalsOp, SpikesOp, NodeAnimatorOp, CameraOp, LightOp>(op);
+}
+
+json trackJson(const Operator& op, int i, bool vector) {
+    const std::uint8_t* b = op.paramBytes(i);
+    const int floats = (op.paramSizes[i] - 2) / 4;
+    const int width = vector ? 4 : 2;
+    json keys = json::array();
+    for (int k = 0; (k + 1) * width <= floats; ++k) {
+        json key = json::array();
+        for (int f = 0; f < width; ++f) {
+            float v;
+            std::memcpy(&v, b + 2 + 4 * (k * width + f), 4);
+            key.push_back(num(v));
+        }
+        keys.push_back(key);
+    }
+    return json{{"lastKey", b[0]}, {"loops", (b[1] & 1) != 0}, {"keys", keys}};
+}
+
+json paramJson(const Operator& op, int type, int i) {
+    const std::uint8_t* b = op.paramBytes(i);
+    switch (op.paramKind(i)) {
+    case kByteParam: return b[0];
+    case kTripleParam: return json::array({b[0], b[1], b[2]});
+    case kBlobParam: {
+        const int length = b[0] | (b[1] << 8);
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (int k = 0; k < length; ++k) hex += {digits[b[2 + k] >> 4], digits[b[2 + k] & 15]};
+        return json{{"length", length}, {"hex", hex}};
+    }
+    default: return trackJson(op, i, type == NodeAnimatorOp::kType && i >= 1 && i <= 3);
+    }
+}
+
+json operatorJson(const Operator& op) {
+    const int type = typeOf(op);
+    const char* name = type >= 0 ? operatorClassName(static_cast<std::uint8_t>(type)) : nullptr;
+    json params = json::array();
+    for (int i = 0; i < op.paramCount; ++i) params.push_back(paramJson(op, type, i));
+    return json{{"type", type}, {"class", name ? name : "?"}, {"category", op.category}, {"params", params}};
+}
+
+json materialJson(const Material& m) {
+    json stages = json::array();
+    for (int s = 0; s < m.stageCount; ++s) {
+        const MaterialStage& st = m.stages[s];
+        stages.push_back({{"texture", st.texture},
+                          {"texCoordIndex", st.texCoordIndex},
+                          {"colorOp", st.colorOp},
+                          {"addressU", st.addressU},
+                          {"addressV", st.addressV},
+                          {"textureAlpha", st.textureAlpha}});
+    }
+    const D3DMATERIAL8& d = m.d3dMaterial;
+    return json{{"diffuse", colour(d.Diffuse)},   {"ambient", colour(d.Ambient)},
+                {"specular", colour(d.Specular)}, {"emissive", colour(d.Emissive)},
+                {"power", num(d.Power)},          {"wireframe", (m.flags & kWireframeFlag) != 0},
+                {"opacity", num(m.opacity)},      {"blendMode", m.blendMode},
+                {"stages", stages}};
+}
+
+const char* kindName(int kind) {
+    static const char* const names[] = {"plain", "mesh", "camera", "light", "instances"};
+    return kind >= 0 && kind <= 4 ? names[kind] : "?";
+}
+
+json nodeJson(const SceneRecord& record, int slot) {
+    const SceneNode* node = record.table->node(slot);
+    if (!node) return json{{"slot", slot}, {"kind", nullptr}};
+    json j{{"slot", slot}, {"kind", kindName(node->type())}};
+    if (node->type() == kMeshNodeKind) {
+        const auto& mesh = static_cast<const MeshNode&>(*node);
+        j["vertexCount"] = mesh.vertexCount;
+        j["indexCount"] = mesh.indexCount;
+        int number = -1;
+        for (int i = 0; i < record.materialCount; ++i)
+            if (record.materials[i].get() == mesh.material) number = i;
+        j["material"] = number >= 0 ? json(number) : json(nullptr);
+    } else if (node->type() == kInstanceNodeKind) {
+        const auto& inst = static_cast<const InstanceNode&>(*node);
+        j["meshNode"] = inst.meshNode;
+        j["instanceCount"] = inst.instanceCount;
+    } else if (node->type() == kLightNodeKind) {
+        const auto& light = static_cast<const LightNode&>(*node).light;
+        j["lightType"] = light.Type;
+        j["range"] = num(light.Range);
+    }
+    return j;
+}
+
+json sceneJson(const SceneRecord& record) {
+    json materials = json::array();
+    for (int i = 0; i < record.materialCount; ++i) materials.push_back(materialJson(*record.materials[i]));
+    json objects = json::array();
+    for (const SceneObject& object : record.objects) {
+        json modifiers = json::array(), animators = json::array();
+        for (int i = 0; i < object.stack->modifierCount; ++i)
+            modifiers.push_back(operatorJson(*object.stack->entries[i].modifier));
+        for (const auto& a : object.animators) animators.push_back(operatorJson(*a));
+        objects.push_back({{"generator", operatorJson(*object.generator)},
+                           {"node", nodeJson(record, object.generator->outputIndex())},
+                           {"modifiers", modifiers},
+                           {"animators", animators}});
+    }
+    return json{{"materials", materials}, {"objects", objects}, {"nodeCount", record.table->count}};
+}
+
+// One line per problem on stderr: "zembtool scene: FILE: offset N: message".
+void printProblems(const std::string& path, const std::vector<SceneProblem>& problems) {
+    for (const SceneProblem& p : problems)
+        std::fprintf(stderr, "zembtool scene: %s: %s\n", path.c_str(), problemText(p).c_str());
+}
+
+// Reads FILE and checks it; on a problem prints them all and returns false.
+bool loadChecked(const std::string& path, std::vector<std::uint8_t>& bytes, int& status) {
+    if (!readFileBytes(path, bytes)) {
+        status = fail("cannot read '" + path + "'");
+        return false;
+    }
+    const std::vector<SceneProblem> problems = checkScene(bytes.data(), bytes.size());
+    printProblems(path, problems);
+    status = problems.empty() ? kExitOk : kExitUsage;
+    return problems.empty();
+}
+
+int runCheck(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!readFileBytes(path, bytes)) return fail("cannot read '" + path + "'");
+    const std::vector<SceneProblem> problems = checkScene(bytes.data(), bytes.size());
+    json list = json::array();
+    for (const SceneProblem& p : problems) list.push_back({{"offset", p.offset}, {"message", p.message}});
+    std::printf("%s\n", text(json{{"file", path}, {"bytes", bytes.size()}, {"problems", list}}).c_str());
+    printProblems(path, problems);
+    return problems.empty() ? kExitOk : kExitUsage;
+}
+
+int runDump(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    int status = kExitOk;
+    if (!loadChecked(path, bytes, status)) return status;
+    TraceDevice device;  // buffers made while building land here
+    setRenderDevice(&device);
+    setWeldPrinting(false);
+    SceneRecord& record = *sceneRecord(0);
+    const std::string error = buildScene(record, SceneStream{bytes.data(), bytes.size()});
+    json out = sceneJson(record);
+    resetScenes();
+    setRenderDevice(nullptr);
+    if (!error.empty()) return fail(path + ": " + error);
+    std::printf("%s\n", text(out).c_str());
+    return kExitOk;
+}
+
+// ---- render ---------------------------------------------------------------
+
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+
+struct SceneRenderRequest {
+    std::string scenePath;
+    std::array<std::string, kTextureGroupCount> groupPaths;
+    float time = 0.0f;
+    int camera = 0;
+    std::string outPath;
+};
+
+// Reads and checks the four group files; `bytes` keeps what the groups point into.
+bool loadGroups(const SceneRenderRequest& request, std::array<std::vector<std::uint8_t>, kTextureGroupCount>& bytes,
+                std::array<TextureGroup, kTextureGroupCount>& groups, int& status) {
+    for (int g = 0; g < kTextureGroupCount; ++g) {
+        const std::string& path = request.groupPaths[g];
+        if (!readFileBytes(path, bytes[g])) {
+            status = fail("cannot read texture group '" + path + "'");
+            return false;
+        }
+        GroupFile file = parseGroupFile(bytes[g]);
+        if (!file.error.empty()) {
+            status = fail(path + ": " + file.error);
+            return false;
+        }
+        groups[g] = file.group;
+    }
+    return true;
+}
+
+// One frame as the demo draws it: clear, scene, present (gamma ramp identity).
+FrameImage drawFrame(GlDevice& device, float time, int camera) {
+    D3DGAMMARAMP ramp;
+    for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
+    FrameImage frame;
+    device.setFrameReader([&frame](const FrameImage& image) { frame = image; });
+    device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    device.BeginScene();
+    device.SetGammaRamp(D3DSGR_NO_CALIBRATION, &ramp);
+    render(0, time, camera);
+    device.EndScene();
+    device.Present(nullptr, nullptr, nullptr, nullptr);
+    device.setFrameReader(nullptr);
+    return frame;
+}
+
+int renderSceneToPng(const SceneRenderRequest& request, const std::vector<std::uint8_t>& scene) {
+    std::array<std::vector<std::uint8_t>, kTextureGroupCount> groupBytes;
+    std::array<TextureGroup, kTextureGroupCount> groups;
+    int status = kExitOk;
+    if (!loadGroups(request, groupBytes, groups, status)) return status;
+
+    std::string error;
+    std::unique_ptr<GlDevice> device = GlDevice::createHeadless(&error);
+    if (!device) {
+        std::fprintf(stderr, "zembtool scene: no headless OpenGL 3.3 device: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    setRenderDevice(device.get());
+    setFixedRenderStates(*device, device->caps(), kFrameWidth, kFrameHeight);
+    setWeldPrinting(false);
+    std::fprintf(stderr, "zembtool scene: generating textures...\n");
+    error = buildTextures(groups, 32);
+    if (error.empty()) error = buildScene(*sceneRecord(0), SceneStream{scene.data(), scene.size()});
+    FrameImage frame;
+    if (error.empty()) frame = drawFrame(*device, request.time, request.camera);
+    resetScenes();
+    for (int k = 0; k < kTextureCount; ++k)
+        if (IDirect3DTexture8* t = textureHandle(k)) t->Release();
+    resetTextureStore();
+    setRenderDevice(nullptr);
+    device.reset();
+    if (!error.empty()) return fail(error);
+    if (frame.rgba.empty()) {
+        std::fprintf(stderr, "zembtool scene: the device presented no frame\n");
+        return kExitFailure;
+    }
+    if (!writePng(request.outPath, frame.width, frame.height, frame.rgba.data(), &error)) {
+        std::fprintf(stderr, "zembtool scene: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    const json summary{{"out", request.outPath}, {"width", frame.width}, {"height", frame.height},
+                       {"time", num(request.time)}, {"camera", request.camera}};
+    std::printf("%s\n", text(summary, -1).c_str());
+    return kExitOk;
+}
+
+int runSceneRender(const Args& args) {
+    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return fail("render needs a scene file");
+    SceneRenderRequest request;
+    request.scenePath = args[1];
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (a == "--textures") {
+            for (int g = 0; g < 4; ++g) {
+                if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                    return fail("--textures needs four texture group files");
+                request.groupPaths[g] = args[++i];
+            }
+        } else if (a == "--time") {
+            double t = 0;
+            if (!value(text) || !parseDouble(text, t) || !std::isfinite(static_cast<float>(t)))
+                return fail("--time needs a finite number");
+            request.time = static_cast<float>(t);
+        } else if (a == "--camera") {
+            long c = 0;
+            if (!value(text) || !parseInt(text, c) || c < 0 || c > 255) return fail("--camera needs a number 0..255");
+            request.camera = static_cast<int>(c);
+        } else if (a == "--out") {
+            if (!value(request.outPath)) return fail("--out needs a file name");
+        } else {
+            return fail("unknown argument '" + a + "'");
+        }
+    }
+    if (request.groupPaths[0].empty()) return fail("render needs --textures G0 G1 G2 G3");
+    if (request.outPath.empty()) return fail("render needs --out FRAME.png");
+    std::vector<std::uint8_t> bytes;
+    int status = kExitOk;
+    if (!loadChecked(request.scenePath, bytes, status)) return status;
+    return renderSceneToPng(request, bytes);
+}
+
+int runScene(const Args& args) {
+    if (hasFlag(args, "--help") || hasFlag(args, "-h")) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (args.empty()) return fail("missing action (check, dump or render)");
+    registerAllOperators();
+    const std::string& action = args[0];
+    if (action == "render") return runSceneRender(args);
+    if (action != "check" && action != "dump") return fail("unknown action '" + action + "' (check, dump or render)");
+    if (args.size() != 2) return fail(action + " takes exactly one scene file");
+    return action == "check" ? runCheck(args[1]) : runDump(args[1]);
+}
+
+}  // namespace
+
+ZEMB_TOOL_COMMAND("scene", "check, dump or render a scene stream", kUsage, runScene);
+
+}  // namespace zemb::tool
