@@ -217,7 +217,7 @@ void SetupDialog::paint(Painter& p) const {
     paintButton(p, goButton());
 }
 
-bool runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings) {
+SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings) {
     SetupDialogModel model(d3d);
     SetupDialog dialog(model);
     WindowSpec spec;
@@ -229,6 +229,7 @@ bool runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& s
     spec.topMost = true;
     spec.background = kFace;
     auto window = platform.createWindow(spec);
+    if (!window) return SetupOutcome::Failed;
     auto repaint = [&] {
         dialog.paint(window->beginPaint());
         window->endPaint();
@@ -237,13 +238,13 @@ bool runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& s
     WindowMessage message;
     while (window->getMessage(message)) {
         switch (dialog.handle(message, settings)) {
-            case SetupDialog::Result::Chosen: return true;
-            case SetupDialog::Result::Quit: return false;
+            case SetupDialog::Result::Chosen: return SetupOutcome::Chosen;
+            case SetupDialog::Result::Quit: return SetupOutcome::Quit;
             case SetupDialog::Result::Continue: break;
         }
         if (message.kind != WindowMessage::Kind::Other) repaint();
     }
-    return false;
+    return SetupOutcome::Quit;
 }
 
 }  // namespace zemb

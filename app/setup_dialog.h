@@ -70,8 +70,13 @@ private:
     int topEntry_ = 0;
 };
 
-// Builds the dialog, runs its loop and fills `settings` when "go" is pressed
-// with an entry selected. False when the user quit instead.
-bool runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings);
+enum class SetupOutcome {
+    Chosen,  // "go" with an entry selected: `settings` is filled
+    Quit,    // Escape or the window closed
+    Failed,  // the window could not be opened
+};
+
+// Builds the dialog and runs its loop until the user chooses or quits.
+SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings);
 
 }  // namespace zemb

@@ -6,6 +6,7 @@
 #include "app/display_settings.h"
 #include "app/fixed_render_states.h"
 #include "app/loading_screen.h"
+#include "app/message_box.h"
 #include "app/setup_dialog.h"
 #include "app/window_procedure.h"
 
@@ -22,8 +23,14 @@ void Shell::chooseMode(IDirect3D8& d3d) {
         settings.bitsPerPixel = config_.mode->bitsPerPixel;
         settings.fullscreen = 1;
         settings.waitForRetrace = 0;
-    } else if (!runSetupDialog(platform_, d3d, settings)) {
-        exitProcess(0);  // the user closed the dialog
+    } else {
+        switch (runSetupDialog(platform_, d3d, settings)) {
+            case SetupOutcome::Chosen: break;
+            case SetupOutcome::Quit: exitProcess(0);
+            case SetupOutcome::Failed:
+                platform_.MessageBoxA(nullptr, "The set-up dialog could not be opened.", "zemb", MB_OK);
+                fatalExit(1);
+        }
     }
     if (config_.windowed) settings.fullscreen = 0;
 }
@@ -33,11 +40,17 @@ void Shell::createMainWindow() {
     WindowSpec spec;
     spec.title = kLoadingTitle;
     spec.fullscreen = settings.fullscreen != 0;
-    spec.width = settings.width;
-    spec.height = settings.height;
+    // Full screen: at the screen's size; windowed: at the chosen mode's.
+    spec.width = spec.fullscreen ? platform_.screenWidth() : settings.width;
+    spec.height = spec.fullscreen ? platform_.screenHeight() : settings.height;
     spec.icon = &classIcon();
     spec.background = kLoadingBackground;
+    spec.deviceWindow = true;
     window_ = platform_.createWindow(spec);
+    if (!window_) {
+        platform_.MessageBoxA(nullptr, "The main window could not be opened.", "zemb", MB_OK);
+        fatalExit(1);
+    }
 }
 
 void Shell::startUp() {

@@ -32,6 +32,7 @@ struct WindowSpec {
     int width = 0, height = 0;  // client size (ignored when fullscreen)
     bool fullscreen = false;    // covers the whole screen
     bool topMost = false;
+    bool deviceWindow = false;  // the device will draw into it (the main window)
     const Icon* icon = nullptr;
     Rgb background{};
 };

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libfreetype-dev libfontconfig-dev fontconfig libpng-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth
+  xvfb xauth xdotool x11-apps
 )
 packages+=("$@")
 

@@ -150,7 +150,7 @@ TEST_F(DialogTest, WindowIsPlacedAndControlsDrawnAtTheirPositions) {
     platform.messages.push_back(WindowMessage{WindowMessage::Kind::KeyDown, VK_RETURN});
     IDirect3D8* adapter = platform.Direct3DCreate8(220);
     DisplaySettings settings;
-    ASSERT_TRUE(runSetupDialog(platform, *adapter, settings));
+    ASSERT_EQ(runSetupDialog(platform, *adapter, settings), SetupOutcome::Chosen);
     EXPECT_EQ(settings.bitsPerPixel, 16);
     EXPECT_EQ(platform.log[1], "createWindow(D3d8 Zemb setup)");
     const auto texts = platform.painter.callsStartingWith("TextOutA");

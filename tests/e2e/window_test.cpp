@@ -1,0 +1,169 @@
+// The real zemb in a real window under Xvfb (Mesa's software GL): the title, a
+// screenshot that is not black, space to part 2, Escape to exit code 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "support/run_command.h"
+
+namespace zemb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::builtProgram;
+using test::runCommand;
+using namespace std::chrono_literals;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string trim(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Polls `probe` every 100 ms until it returns true or `timeout` passes.
+template <class F>
+bool waitFor(F probe, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (probe()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return probe();
+}
+
+std::uint32_t bigEndian(const std::string& b, std::size_t at) {
+    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+// Share of the pixels of an xwd screenshot (32-bit ZPixmap) that are not black; -1 when unreadable.
+double litShare(const std::string& xwd) {
+    if (xwd.size() < 100) return -1;
+    const std::uint32_t headerSize = bigEndian(xwd, 0), format = bigEndian(xwd, 8), width = bigEndian(xwd, 16),
+                        height = bigEndian(xwd, 20), byteOrder = bigEndian(xwd, 28), bitsPerPixel = bigEndian(xwd, 44),
+                        bytesPerLine = bigEndian(xwd, 48), colours = bigEndian(xwd, 76);
+    if (format != 2 || bitsPerPixel != 32) return -1;
+    const std::size_t data = headerSize + std::size_t(colours) * 12;
+    if (xwd.size() < data + std::size_t(bytesPerLine) * height) return -1;
+    std::size_t lit = 0;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = data + std::size_t(y) * bytesPerLine + std::size_t(x) * 4;
+            // Either byte order: the three colour bytes are the ones besides the unused one.
+            const int a = std::uint8_t(xwd[at + (byteOrder ? 1 : 0)]), b = std::uint8_t(xwd[at + (byteOrder ? 2 : 1)]),
+                      c = std::uint8_t(xwd[at + (byteOrder ? 3 : 2)]);
+            lit += (a + b + c) > 24;
+        }
+    }
+    return double(lit) / (double(width) * height);
+}
+
+// An Xvfb server on a display number it picks itself; stopped by the destructor.
+class Xvfb {
+public:
+    Xvfb() {
+        if (runCommand("command -v Xvfb").exitCode != 0) return;
+        dir_ = fs::temp_directory_path() / ("zemb-xvfb-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        const auto r = runCommand("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
+                                  (dir_ / "display").string() + " 2>" + (dir_ / "xvfb.log").string() +
+                                  " & echo $!");
+        pid_ = std::atoi(r.out.c_str());
+        waitFor([&] { return !trim(slurp(dir_ / "display")).empty(); }, 10s);
+        const std::string number = trim(slurp(dir_ / "display"));
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    const std::string& display() const { return display_; }
+    std::string log() const { return slurp(dir_ / "xvfb.log"); }
+
+private:
+    fs::path dir_;
+    int pid_ = 0;
+    std::string display_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (xvfb_.display().empty()) GTEST_SKIP() << "Xvfb could not start: " << xvfb_.log();
+        for (const char* tool : {"xdotool", "xwd"})
+            ASSERT_EQ(runCommand(std::string("command -v ") + tool).exitCode, 0)
+                << tool << " is missing: run scripts/install-deps.sh";
+        dir_ = fs::temp_directory_path() / ("zemb-window-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!window_.empty()) runCommand(x("xdotool key --window " + window_ + " Escape"));
+        if (!dir_.empty()) {
+            waitFor([&] { return fs::exists(dir_ / "code") && !slurp(dir_ / "code").empty(); }, 10s);
+            fs::remove_all(dir_);
+        }
+    }
+    std::string x(const std::string& command) const { return "DISPLAY=" + xvfb_.display() + " " + command; }
+    std::string title() const { return trim(runCommand(x("xdotool getwindowname " + window_)).out); }
+
+    Xvfb xvfb_;
+    fs::path dir_;
+    std::string window_;
+};
+
+TEST_F(WindowTest, PlaysInAWindowSkipsOnSpaceAndEndsOnEscape) {
+    runCommand("(" + x(builtProgram("zemb") + " --mode 640x480") + " >" + (dir_ / "out").string() + " 2>" +
+               (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
+
+    // The main window appears with the loading title, then the demo thread's titles.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe'")).out);
+            window_ = window_.substr(0, window_.find('\n'));
+            return !window_.empty();
+        },
+        30s))
+        << slurp(dir_ / "err");
+    const std::regex frameTitle(R"(Vindra Zemb Intro deluxe \[part 1/6\] \[time = (\d+)\] \[fps = \d+\])");
+    std::smatch match;
+    std::string shown;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            shown = title();
+            return std::regex_match(shown, match, frameTitle) && std::stoi(match[1]) >= 4;
+        },
+        60s))
+        << "title: " << shown << "\n" << slurp(dir_ / "err");
+
+    // Two seconds in, past the fade-in: most of the screen is lit.
+    const std::string shot = runCommand(x("xwd -root -silent")).out;
+    EXPECT_GT(litShare(shot), 0.3);
+
+    runCommand(x("xdotool key --window " + window_ + " space"));
+    ASSERT_TRUE(waitFor([&] { return title().find("[part 2/6]") != std::string::npos; }, 10s)) << title();
+
+    runCommand(x("xdotool key --window " + window_ + " Escape"));
+    ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
+    window_.clear();
+    EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+}
+
+}  // namespace
+}  // namespace zemb
