@@ -83,57 +83,47 @@ std::string moduleRender(std::size_t frames) {
     return pcm;
 }
 
-class CaptureTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        root_ = fs::temp_directory_path() / ("zemb-capture-e2e-" + std::to_string(::getpid()));
-        fs::create_directories(root_);
-        for (const char* name : {"a", "b"}) {
-            const auto r = runCommand(builtProgram("zemb") + " --capture " + (root_ / name).string() +
-                                      " --seconds " + std::to_string(kSeconds) + " --fps " + std::to_string(kFps));
-            results_.push_back(r);
-        }
-    }
-    static void TearDownTestSuite() { fs::remove_all(root_); }
+// One test, so that the two captures run once (each test case runs in a process of its own).
+TEST(CaptureDirectory, ThreeSecondsTwiceAreIdenticalWithTheModuleSoundAndAFadeIn) {
+    const fs::path root = fs::temp_directory_path() / ("zemb-capture-e2e-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    std::vector<test::CommandResult> results;
+    for (const char* name : {"a", "b"})
+        results.push_back(runCommand(builtProgram("zemb") + " --capture " + (root / name).string() + " --seconds " +
+                                     std::to_string(kSeconds) + " --fps " + std::to_string(kFps)));
+    for (const auto& r : results) ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    static inline fs::path root_;
-    static inline std::vector<test::CommandResult> results_;
-};
-
-TEST_F(CaptureTest, RunsToTheRequestedLengthAndExits0) {
-    for (const auto& r : results_) ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The requested length, progress on stderr, the output path last on stdout.
     int frames = 0;
-    for (const auto& entry : fs::directory_iterator(root_ / "a")) frames += entry.path().extension() == ".png";
+    for (const auto& entry : fs::directory_iterator(root / "a")) frames += entry.path().extension() == ".png";
     EXPECT_EQ(frames, kFps * kSeconds);
-    EXPECT_TRUE(fs::exists(root_ / "a" / "frame_00000.png"));
-    EXPECT_TRUE(fs::exists(root_ / "a" / "frame_00044.png"));
-    EXPECT_EQ(wavData(slurp(root_ / "a" / "music.wav")).size(), 44100u * kSeconds * 4);
-    EXPECT_NE(results_[0].err.find("real time"), std::string::npos) << "progress and speed on stderr";
-    const std::string path = (root_ / "a").string() + "\n";
-    ASSERT_GE(results_[0].out.size(), path.size());
-    EXPECT_EQ(results_[0].out.substr(results_[0].out.size() - path.size()), path) << "the output path last on stdout";
-}
+    EXPECT_NE(results[0].err.find("real time"), std::string::npos);
+    const std::string path = (root / "a").string() + "\n";
+    ASSERT_GE(results[0].out.size(), path.size());
+    EXPECT_EQ(results[0].out.substr(results[0].out.size() - path.size()), path);
 
-TEST_F(CaptureTest, TwoRunsGiveIdenticalFramesAndSound) {
+    // Bit-identical frames and sound.
     for (int i = 0; i < kFps * kSeconds; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05d.png", i);
-        ASSERT_EQ(fnv1a(slurp(root_ / "a" / name)), fnv1a(slurp(root_ / "b" / name))) << name;
+        ASSERT_EQ(fnv1a(slurp(root / "a" / name)), fnv1a(slurp(root / "b" / name))) << name;
     }
-    EXPECT_EQ(slurp(root_ / "a" / "music.wav"), slurp(root_ / "b" / "music.wav"));
-}
+    const std::string wav = slurp(root / "a" / "music.wav");
+    EXPECT_EQ(wav, slurp(root / "b" / "music.wav"));
 
-TEST_F(CaptureTest, SoundIsTheModuleRenderOfTheSameLength) {
-    const std::string captured = wavData(slurp(root_ / "a" / "music.wav"));
+    // The sound is the module as the player mixes it, for exactly as long.
+    const std::string captured = wavData(wav);
     const std::string rendered = moduleRender(44100u * kSeconds);
     ASSERT_EQ(captured.size(), rendered.size());
     EXPECT_TRUE(captured == rendered);
     EXPECT_NE(captured.find_first_not_of('\0'), std::string::npos) << "music, not silence";
-}
 
-TEST_F(CaptureTest, FirstFrameIsBlackAndOneSecondInIsNot) {
-    EXPECT_EQ(brightest(root_ / "a" / "frame_00000.png"), 0) << "fade-in starts at black";
-    EXPECT_GT(brightest(root_ / "a" / "frame_00015.png"), 40);
+    // The fade-in: the first frame is black, the frame at 1.0 s is not.
+    EXPECT_EQ(brightest(root / "a" / "frame_00000.png"), 0);
+    char oneSecond[32];
+    std::snprintf(oneSecond, sizeof oneSecond, "frame_%05d.png", kFps);
+    EXPECT_GT(brightest(root / "a" / oneSecond), 40);
+    fs::remove_all(root);
 }
 
 TEST(CaptureMp4, WithoutFfmpegFailsAtOnceWithAClearMessage) {
