@@ -7,21 +7,6 @@
 
 namespace zemb {
 
-namespace {
-
-ContentStreams embeddedStreams() {
-    ContentStreams streams;
-    for (int g = 0; g < kContentTextureGroups; ++g) {
-        streams.textureGroups[static_cast<std::size_t>(g)].stream = {textureGroupStreams[g], textureGroupStreamSizes[g]};
-        streams.textureGroups[static_cast<std::size_t>(g)].keepList = {textureKeepLists[g], textureKeepListSizes[g]};
-    }
-    for (int p = 0; p < kContentScenes; ++p)
-        streams.scenes[static_cast<std::size_t>(p)] = SceneStream{sceneStreams[p], sceneStreamSizes[p]};
-    return streams;
-}
-
-}  // namespace
-
 DemoRuntime::DemoRuntime(TitleSink title) : title_(std::move(title)) {}
 
 DemoRuntime::~DemoRuntime() = default;
@@ -39,7 +24,7 @@ DemoServices DemoRuntime::services() {
 
 void DemoRuntime::buildContent(void* self) {
     const int bpp = displaySettings().bitsPerPixel > 0 ? displaySettings().bitsPerPixel : 32;
-    static_cast<DemoRuntime*>(self)->content_ = std::make_unique<DemoContent>(embeddedStreams(), bpp);
+    static_cast<DemoRuntime*>(self)->content_ = std::make_unique<DemoContent>(embeddedContentStreams(), bpp);
 }
 
 void DemoRuntime::createMusic(void* self) {
