@@ -133,7 +133,9 @@ void reflectPingPong(Voice& v, const Sample& s) {
     using Wide = __int128;  // positions and loop lengths in 32.32, with room for twice a loop
     const Wide loop = Wide{s.loopLength} << 32;
     const Wide start = Wide{s.loopStart} << 32;
-    Wide x = Wide{v.position} - start;  // relative to the loop start
+    // A backward move past frame 0 has wrapped the unsigned position: read it
+    // as signed (real positions stay far below 2^63).
+    Wide x = Wide{static_cast<std::int64_t>(v.position)} - start;  // relative to the loop start
     bool forward = v.direction != kBackward;
     auto reflectAtStart = [&] { x = -x - 1; forward = true; };
     auto reflectAtEnd = [&] { x = 2 * loop - x - 1; forward = false; };
