@@ -40,6 +40,23 @@ bool shapesProgram(D3DRENDERSTATETYPE state) {
     }
 }
 
+// Texture stage states that live in the stage's GL sampler (the others shape the program).
+bool shapesSampler(D3DTEXTURESTAGESTATETYPE type) {
+    switch (type) {
+        case D3DTSS_ADDRESSU:
+        case D3DTSS_ADDRESSV:
+        case D3DTSS_ADDRESSW:
+        case D3DTSS_BORDERCOLOR:
+        case D3DTSS_MAGFILTER:
+        case D3DTSS_MINFILTER:
+        case D3DTSS_MIPFILTER:
+        case D3DTSS_MIPMAPLODBIAS:
+        case D3DTSS_MAXMIPLEVEL:
+        case D3DTSS_MAXANISOTROPY: return true;
+        default: return false;
+    }
+}
+
 // Whether GL offers mirror-once addressing (core in 4.4, else an extension).
 bool hasMirrorClamp() {
     GLint major = 0, minor = 0;
@@ -299,8 +316,10 @@ HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
     DWORD& slot = impl_->state.stageStates[stage][type];
     if (slot == value) return D3D_OK;
     slot = value;
-    impl_->keyDirty = true;
-    impl_->samplerDirty[stage] = true;
+    if (shapesSampler(type))
+        impl_->samplerDirty[stage] = true;
+    else
+        impl_->keyDirty = true;
     return D3D_OK;
 }
 

@@ -60,6 +60,9 @@ public:
     void releaseCurrent();
     GlContext& context();
 
+    // Waits until GL has carried out everything issued so far (benchmarks,
+    // timing). Takes the context like a drawing call.
+    void finish();
     // Every presented frame, after the gamma pass, also goes to `reader`
     // (called on the drawing thread inside Present). Null stops it.
     void setFrameReader(FrameReader reader);

@@ -107,6 +107,8 @@ void GlDevice::Impl::invalidateApplied() {
     appliedValid = false;
     backBufferBound = false;
     appliedProgram = 0;
+    appliedTextures.fill(0);
+    appliedSamplers.fill(false);
     appliedVertexBuffer = 0;
     appliedStride = 0;
     appliedFvf = ~0u;
@@ -115,7 +117,10 @@ void GlDevice::Impl::invalidateApplied() {
 
 void GlDevice::Impl::deleteDeadNames() {
     std::lock_guard lock(resourceMutex);
-    if (!deadTextures.empty()) glDeleteTextures(GLsizei(deadTextures.size()), deadTextures.data());
+    if (!deadTextures.empty()) {
+        glDeleteTextures(GLsizei(deadTextures.size()), deadTextures.data());
+        appliedTextures.fill(0);  // GL may hand the names out again
+    }
     if (!deadBuffers.empty()) {
         glDeleteBuffers(GLsizei(deadBuffers.size()), deadBuffers.data());
         appliedVertexBuffer = 0;  // GL may hand the name out again
@@ -166,7 +171,9 @@ void GlDevice::Impl::applyConstants() {
     }
 }
 
-void GlDevice::Impl::applySampler(DWORD stage) {
+// A texture of one level samples without mip filtering: the same result, and
+// cheaper for a software rasteriser, which then skips the level of detail.
+void GlDevice::Impl::applySampler(DWORD stage, bool mipmapped) {
     const GLuint sampler = samplers[stage];
     auto tss = [&](D3DTEXTURESTAGESTATETYPE type) { return state.tss(stage, type); };
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(addressMode(tss(D3DTSS_ADDRESSU), mirrorClampToEdge)));
@@ -179,23 +186,31 @@ void GlDevice::Impl::applySampler(DWORD stage) {
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                         mag == D3DTEXF_NONE || mag == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                        GLint(minificationFilter(tss(D3DTSS_MINFILTER), tss(D3DTSS_MIPFILTER))));
+                        GLint(minificationFilter(tss(D3DTSS_MINFILTER), mipmapped ? tss(D3DTSS_MIPFILTER) : D3DTEXF_NONE)));
     float bias = 0.0f;
     const DWORD biasBits = tss(D3DTSS_MIPMAPLODBIAS);
     std::memcpy(&bias, &biasBits, sizeof bias);
     glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::isfinite(bias) ? bias : 0.0f);
     glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(tss(D3DTSS_MAXMIPLEVEL)));
     samplerDirty[stage] = false;
+    samplerMipmapped[stage] = mipmapped;
 }
 
 void GlDevice::Impl::applyTextures() {
     for (int stage = 0; stage < key.stageCount; ++stage) {
         const StageKey& k = key.stages[stage];
         if (!k.sampled || !k.bound || !state.textures[stage]) continue;
-        glActiveTexture(GL_TEXTURE0 + GLenum(stage));
-        state.textures[stage]->bind();
-        if (samplerDirty[stage]) applySampler(DWORD(stage));
-        glBindSampler(GLuint(stage), samplers[stage]);
+        GlTexture* texture = state.textures[stage];
+        if (texture->needsUpload() || appliedTextures[stage] != texture->glName()) {
+            glActiveTexture(GL_TEXTURE0 + GLenum(stage));
+            appliedTextures[stage] = texture->bind();
+        }
+        const bool mipmapped = texture->levelCount() > 1;
+        if (samplerDirty[stage] || samplerMipmapped[stage] != mipmapped) applySampler(DWORD(stage), mipmapped);
+        if (!appliedSamplers[stage]) {
+            glBindSampler(GLuint(stage), samplers[stage]);
+            appliedSamplers[stage] = true;
+        }
     }
 }
 
@@ -369,6 +384,10 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
                              GLint(base));
     ++d.stats.draws;
     return D3D_OK;
+}
+
+void GlDevice::finish() {
+    if (impl_->ensureCurrent()) glFinish();
 }
 
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {

@@ -60,6 +60,8 @@ struct GlDevice::Impl final : ResourceOwner {
     bool backBufferBound = false;
     RasterState applied;
     GLuint appliedProgram = 0;
+    std::array<GLuint, kMaxTextureStages> appliedTextures{};  // GL texture bound to each unit
+    std::array<bool, kMaxTextureStages> appliedSamplers{};    // our sampler bound to each unit
     GLuint appliedVertexBuffer = 0;
     UINT appliedStride = 0;
     DWORD appliedFvf = ~0u;
@@ -67,6 +69,7 @@ struct GlDevice::Impl final : ResourceOwner {
     // What changed since the last draw.
     bool keyDirty = true, vertexConstantsDirty = true, fragmentConstantsDirty = true;
     std::array<bool, kMaxTextureStages> samplerDirty{};
+    std::array<bool, kMaxTextureStages> samplerMipmapped{};  // the sampler was set for a texture with mip levels
     ProgramKey key{};
     const GlProgram* program = nullptr;
     std::vector<float> constants;
@@ -90,7 +93,7 @@ struct GlDevice::Impl final : ResourceOwner {
     bool applyProgram();
     void applyConstants();
     void applyTextures();
-    void applySampler(DWORD stage);
+    void applySampler(DWORD stage, bool mipmapped);
     void applyRaster();
     bool applyVertexInput(const FvfLayout& layout);
     HRESULT clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);

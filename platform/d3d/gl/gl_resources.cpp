@@ -29,6 +29,7 @@ GlTexture::GlTexture(ResourceOwner& owner, UINT width, UINT height, UINT levels,
         h = std::max(1u, h / 2);
     }
     dirty_.assign(levels, true);
+    dirtyCount_ = int(levels);
 }
 
 GlTexture::~GlTexture() = default;
@@ -51,6 +52,7 @@ HRESULT GlTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect
 
 HRESULT GlTexture::UnlockRect(UINT level) {
     if (level >= levels_.size()) return D3DERR_INVALIDCALL;
+    if (!dirty_[level]) ++dirtyCount_;
     dirty_[level] = true;
     return D3D_OK;
 }
@@ -69,6 +71,7 @@ GLuint GlTexture::bind() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
         if (info_.opaque) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     }
+    if (!dirtyCount_) return name_;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     for (size_t level = 0; level < levels_.size(); ++level) {
@@ -83,12 +86,15 @@ GLuint GlTexture::bind() {
             glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, w, h, info_.format, info_.type, levels_[level].data());
         dirty_[level] = false;
     }
+    dirtyCount_ = 0;
     return name_;
 }
 
 GLuint GlTexture::takeGlName() {
     GLuint name = name_;
     name_ = 0;
+    dirty_.assign(levels_.size(), true);
+    dirtyCount_ = int(levels_.size());
     return name;
 }
 

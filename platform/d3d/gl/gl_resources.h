@@ -50,6 +50,9 @@ public:
     D3DFORMAT Format() const override { return format_; }
 
     UINT levelCount() const { return UINT(levels_.size()); }
+    // Whether bind() has work to do beyond binding: no GL texture yet, or changed bytes.
+    bool needsUpload() const { return name_ == 0 || dirtyCount_ > 0; }
+    GLuint glName() const { return name_; }
     // The GL texture, made or refreshed from memory first. Draw thread, context current.
     GLuint bind();
     // Takes the GL name away (for deletion by the device); 0 when never uploaded.
@@ -62,6 +65,7 @@ private:
     TextureFormatInfo info_{};
     std::vector<std::vector<BYTE>> levels_;
     std::vector<bool> dirty_;
+    int dirtyCount_ = 0;
     GLuint name_ = 0;
 };
 
