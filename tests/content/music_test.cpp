@@ -35,8 +35,28 @@ TEST_F(ModuleTest, LoadsWithTheShapeTheDemoWants) {
     EXPECT_EQ(song->flags & 1, 1) << "linear frequency table";
     EXPECT_EQ(song->songLength, 12) << "six sections of two patterns";
     EXPECT_EQ(song->restartPosition, 0);
-    EXPECT_EQ(song->defaultTempo, 6);
     EXPECT_GT(song->instrumentCount, 8);
+}
+
+// Six sections of 12.5 s: the speed and BPM commands of the patterns, played in
+// order, add up to 75 s of frames at 44.1 kHz, so the loop meets the timeline.
+TEST_F(ModuleTest, OneLoopLastsSeventyFiveSeconds) {
+    int speed = song->defaultTempo;
+    int bpm = song->defaultBpm;
+    long frames = 0;
+    for (int order = 0; order < song->songLength; ++order) {
+        const Pattern& pattern = song->patterns[song->orderTable[order]];
+        for (int row = 0; row < pattern.rows; ++row) {
+            for (int c = 0; c < song->channelCount; ++c) {
+                const PatternCell& cell = patternCell(pattern, row, c, song->channelCount);
+                if (cell.effectType != 0xF) continue;
+                if (cell.effectParameter < 32) speed = cell.effectParameter;
+                else bpm = cell.effectParameter;
+            }
+            frames += static_cast<long>(speed) * (44100 * 5 / 2 / bpm);
+        }
+    }
+    EXPECT_NEAR(frames / 44100.0, 75.0, 0.005);
 }
 
 TEST_F(ModuleTest, FirstTenSecondsRenderWithHeadroom) {

@@ -52,6 +52,7 @@ struct Section {
 struct Score {
     std::string title = "zemb";
     int speed = 6;
+    int swingEven = 0, swingOdd = 0;  // ticks of even and odd rows; 0: no swing
     int bpmStart = 125, bpmLater = 125, bpmSwitchRow = 0;
     int restart = 0;
     std::vector<std::pair<std::string, Instrument>> instruments;
@@ -199,6 +200,12 @@ Score parseScore(const std::string& text) {
             s.title.erase(0, s.title.find_first_not_of(' '));
         } else if (head == "speed") {
             s.speed = toInt(w.at(1), line, "speed");
+        } else if (head == "swing") {
+            if (w.size() != 3) throw ScoreError(line, "swing EVEN_TICKS ODD_TICKS");
+            s.swingEven = toInt(w[1], line, "ticks");
+            s.swingOdd = toInt(w[2], line, "ticks");
+            if (s.swingEven < 1 || s.swingOdd < 1 || s.swingEven > 31 || s.swingOdd > 31)
+                throw ScoreError(line, "swing ticks are 1 to 31");
         } else if (head == "tempo") {
             if (w.size() != 4) throw ScoreError(line, "tempo BPM LATER_BPM SWITCH_ROW");
             s.bpmStart = toInt(w[1], line, "bpm");
@@ -462,11 +469,15 @@ private:
 
     // The BPM is set at row 0 of every section and changed once inside it, so that a
     // section lasts as long as the score asks; the command goes in a free effect column.
+    // With swing, every row also sets its speed: even rows longer, odd rows shorter,
+    // two rows together as long as two plain ones.
     void addTempo() {
         for (std::size_t sec = 0; sec < s_.sections.size(); ++sec) {
             putTempo(static_cast<int>(sec) * kSectionRows, s_.bpmStart);
             if (s_.bpmSwitchRow > 0) putTempo(static_cast<int>(sec) * kSectionRows + s_.bpmSwitchRow, s_.bpmLater);
         }
+        if (s_.swingEven)
+            for (int r = 0; r < rows_; ++r) putTempo(r, r % 2 ? s_.swingOdd : s_.swingEven);
     }
 
     void putTempo(int row, int bpm) {
@@ -484,7 +495,7 @@ private:
         Module m;
         m.name = s_.title;
         m.channels = static_cast<int>(s_.channels.size());
-        m.defaultTempo = s_.speed;
+        m.defaultTempo = s_.swingEven ? s_.swingEven : s_.speed;
         m.defaultBpm = s_.bpmStart;
         m.restartPosition = s_.restart;
         for (auto& [name, ins] : s_.instruments) m.instruments.push_back(ins);
