@@ -80,6 +80,17 @@ WPARAM virtualKey(SDL_Keycode key) {
     }
 }
 
+SDL_Keycode keycodeOf(WPARAM key) {
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_TAB, SDLK_BACKSPACE, SDLK_UP, SDLK_DOWN,
+                             SDLK_LEFT, SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME, SDLK_END, SDLK_INSERT,
+                             SDLK_DELETE})
+        if (virtualKey(code) == key) return code;
+    if (key >= 'A' && key <= 'Z') return SDL_Keycode(key - 'A' + 'a');
+    if (key >= '0' && key <= '9') return SDL_Keycode(key);
+    if (key >= VK_F1 && key < VK_F1 + 12) return SDL_Keycode(SDLK_F1 + int(key - VK_F1));
+    return SDLK_UNKNOWN;
+}
+
 HWND handleOf(Uint32 sdlWindowId) {
     Window* w = findWindowBySdlId(sdlWindowId);
     return w ? w->handle() : nullptr;
@@ -252,6 +263,28 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) { postMessage({nullptr, WM_QUIT, WPARAM(exitCode), 0}); }
+
+BOOL simulateKeyPress(HWND window, WPARAM virtualKey) {
+    Window* w = findWindow(window);
+    if (!w || w->destroyed) return 0;
+    if (!w->sdl) {
+        postMessage({window, WM_KEYDOWN, virtualKey, 1});
+        postMessage({window, WM_KEYUP, virtualKey, LPARAM(1) | LPARAM(3) << 30});
+        return 1;
+    }
+    const SDL_Keycode code = keycodeOf(virtualKey);
+    if (code == SDLK_UNKNOWN) return 0;
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = w->sdlId;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = code;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+        if (SDL_PushEvent(&e) < 0) return 0;
+    }
+    return 1;
+}
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     Window* w = findWindow(window);

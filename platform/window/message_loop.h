@@ -25,6 +25,10 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues WM_QUIT with the exit code. Any thread.
 void PostQuitMessage(int exitCode);
+// Presses and releases a key in `window` as the user would: through SDL's
+// event queue with a display (so it takes the same way as a real key),
+// posted as WM_KEYDOWN/WM_KEYUP when headless. For tests and tools.
+BOOL simulateKeyPress(HWND window, WPARAM virtualKey);
 // The default handling: WM_CLOSE destroys the window, WM_PAINT marks it painted.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

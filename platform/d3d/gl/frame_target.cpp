@@ -1,5 +1,7 @@
 #include "platform/d3d/gl/frame_target.h"
 
+#include <cstring>
+
 #include "platform/d3d/gl/fit_rect.h"
 #include "platform/d3d/gl/gl_context.h"
 #include "platform/d3d/gl/gl_program.h"
@@ -119,7 +121,7 @@ void FrameTarget::uploadRamp() {
     rampDirty_ = false;
 }
 
-void FrameTarget::present(GlContext& context, const FrameReader& reader) {
+void FrameTarget::present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader) {
     glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer_);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
@@ -138,7 +140,7 @@ void FrameTarget::present(GlContext& context, const FrameReader& reader) {
     glBindVertexArray(vertexArray_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (reader) readBack(reader);
-    if (context.hasWindow()) showInWindow(context);
+    if (context.hasWindow()) showInWindow(context, windowReader);
 }
 
 void FrameTarget::readBack(const FrameReader& reader) {
@@ -153,7 +155,23 @@ void FrameTarget::readBack(const FrameReader& reader) {
     reader(frame_);
 }
 
-void FrameTarget::showInWindow(GlContext& context) {
+void FrameTarget::readWindow(int width, int height, const FrameReader& reader) {
+    FrameImage shown;
+    shown.width = width;
+    shown.height = height;
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * size_t(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    shown.rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)  // the window's row 0 is its bottom one
+        std::memcpy(&shown.rgba[size_t(y) * rowBytes], &bottomUp[size_t(height - 1 - y) * rowBytes], rowBytes);
+    reader(shown);
+}
+
+void FrameTarget::showInWindow(GlContext& context, const FrameReader& windowReader) {
     int drawableWidth = 0, drawableHeight = 0;
     context.drawableSize(&drawableWidth, &drawableHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -168,6 +186,7 @@ void FrameTarget::showInWindow(GlContext& context) {
         glBlitFramebuffer(0, 0, width_, height_, fit.x, bottom + fit.height, fit.x + fit.width, bottom,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
+    if (windowReader && drawableWidth > 0 && drawableHeight > 0) readWindow(drawableWidth, drawableHeight, windowReader);
     context.swapBuffers();
 }
 

@@ -36,14 +36,16 @@ public:
     // Keeps the ramp; the next present applies it.
     void setGammaRamp(const D3DGAMMARAMP& ramp);
     // Gamma pass into the final image; then `reader` gets it (if set) and the
-    // context's window shows it fitted (if it has one). Leaves GL state changed.
-    void present(GlContext& context, const FrameReader& reader);
+    // context's window shows it fitted (if it has one), `windowReader` getting
+    // what the window shows. Leaves GL state changed.
+    void present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader);
 
 private:
     bool createGammaPass(std::string* error);
     void uploadRamp();
     void readBack(const FrameReader& reader);
-    void showInWindow(GlContext& context);
+    void readWindow(int width, int height, const FrameReader& reader);
+    void showInWindow(GlContext& context, const FrameReader& windowReader);
 
     int width_ = 0, height_ = 0;
     bool stencil_ = true;

@@ -195,6 +195,7 @@ bool GlDevice::makeCurrent() { return impl_->context->makeCurrent(); }
 void GlDevice::releaseCurrent() { impl_->context->releaseCurrent(); }
 GlContext& GlDevice::context() { return *impl_->context; }
 void GlDevice::setFrameReader(FrameReader reader) { impl_->reader = std::move(reader); }
+void GlDevice::setWindowReader(FrameReader reader) { impl_->windowReader = std::move(reader); }
 const D3DCAPS8& GlDevice::caps() const { return impl_->caps; }
 
 GlDeviceStats GlDevice::stats() const {

@@ -66,6 +66,10 @@ public:
     // Every presented frame, after the gamma pass, also goes to `reader`
     // (called on the drawing thread inside Present). Null stops it.
     void setFrameReader(FrameReader reader);
+    // What the window shows after each Present, read back before the buffers
+    // swap: the whole drawable with the fitted frame, row 0 at the top
+    // (tests). Nothing headless. Null stops it.
+    void setWindowReader(FrameReader reader);
     // The record GetDeviceCaps fills.
     const D3DCAPS8& caps() const;
     GlDeviceStats stats() const;

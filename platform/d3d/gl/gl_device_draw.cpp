@@ -393,7 +393,7 @@ void GlDevice::finish() {
 HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     Impl& d = *impl_;
     if (!d.ensureCurrent()) return D3DERR_INVALIDCALL;
-    d.frame->present(*d.context, d.reader);
+    d.frame->present(*d.context, d.reader, d.windowReader);
     d.invalidateApplied();
     ++d.stats.presents;
     return D3D_OK;

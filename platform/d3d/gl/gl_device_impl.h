@@ -47,6 +47,7 @@ struct GlDevice::Impl final : ResourceOwner {
     std::unique_ptr<FrameTarget> frame;
     std::unique_ptr<ProgramCache> programs;
     FrameReader reader;
+    FrameReader windowReader;
     GlDeviceStats stats;
     bool inScene = false;
     bool backBufferHasAlpha = false;
