@@ -1,7 +1,7 @@
 #include "content/asm/op_syntax.h"
 
 #include <array>
-#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "ops/factory.h"
@@ -90,39 +90,61 @@ constexpr ParamSyntax kNodeAnimator[] = {{"node", R::Node},
 constexpr ParamSyntax kLight[] = {{"type", R::Byte, 0, 2}, {"diffuse", R::Colour}, {"specular", R::Colour},
                                   {"range", R::ScalarTrack}};
 
-template <class Op, std::size_t N>
-constexpr OperatorSyntax syntaxOf(const ParamSyntax (&params)[N]) {
-    static_assert(N == Op::kParamCount, "parameter names out of step with the class");
-    return {Op::kType, 0, Op::kParamCount, Op::kKinds, params};
+// The kind a role must have in the class table.
+constexpr bool roleFitsKind(ParamRole role, ParamKind kind) {
+    switch (role) {
+    case R::Colour: return kind == kTripleParam;
+    case R::Text: return kind == kBlobParam;
+    case R::ByteTrack: return kind == kByteTrack;
+    case R::ScalarTrack:
+    case R::VectorTrack: return kind == kWordTrack;
+    default: return kind == kByteParam;
+    }
+}
+
+template <std::size_t N>
+constexpr bool rolesFitKinds(const ParamSyntax (&params)[N], const ParamKind* kinds) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!roleFitsKind(params[i].role, kinds[i])) return false;
+    return true;
+}
+
+// The syntax of one class; the names and roles are checked against the class
+// table at compile time.
+template <class Op, const auto& Params>
+constexpr OperatorSyntax syntaxOf() {
+    static_assert(std::size(Params) == Op::kParamCount, "parameter names out of step with the class");
+    static_assert(rolesFitKinds(Params, Op::kKinds), "parameter roles out of step with the kinds");
+    return {Op::kType, 0, Op::kParamCount, Op::kKinds, Params};
 }
 
 OperatorSyntax cameraSyntax() { return {CameraOp::kType, 0, 0, nullptr, nullptr}; }
 
-// Builds the table and fills each category from a constructed instance (the
-// classes set it in their constructors, which are inline).
+// Builds the table. The categories follow the type-id layout of the class table:
+// constructing the classes to ask them would pull in their execute bodies, which
+// live in the texture, mesh and scene libraries this one must not need.
 std::array<OperatorSyntax, kOperatorTypeCount> buildTable() {
     std::array<OperatorSyntax, kOperatorTypeCount> t = {
-        syntaxOf<PlasmaOp>(kPlasma),           syntaxOf<BlurOp>(kBlur),
-        syntaxOf<AlphaFromLumaOp>(kAlphaFromLuma), syntaxOf<GradientWarpOp>(kGradientWarp),
-        syntaxOf<ShapeOp>(kShape),             syntaxOf<CombineOp>(kCombine),
-        syntaxOf<EmbossOp>(kEmboss),           syntaxOf<EdgeDarkenOp>(kEdgeDarken),
-        syntaxOf<TwirlOp>(kTwirl),             syntaxOf<CellsOp>(kCells),
-        syntaxOf<HsvAdjustOp>(kHsvAdjust),     syntaxOf<CheckerOp>(kChecker),
-        syntaxOf<BrightnessOp>(kBrightness),   syntaxOf<TextOp>(kText),
-        syntaxOf<TintOp>(kTint),               syntaxOf<BoxMeshOp>(kBoxMesh),
-        syntaxOf<CylinderMeshOp>(kCylinderMesh), syntaxOf<SphereMeshOp>(kSphereMesh),
-        syntaxOf<SubdivideOp>(kSubdivide),     syntaxOf<CopyMeshOp>(kCopyMesh),
-        syntaxOf<InstancerOp>(kInstancer),     syntaxOf<BendOp>(kBend),
-        syntaxOf<TwistOp>(kTwist),             syntaxOf<SquashOp>(kSquash),
-        syntaxOf<MapTexCoordsOp>(kMapTexCoords), syntaxOf<FlipOp>(kFlip),
-        syntaxOf<TaperOp>(kTaper),             syntaxOf<DisplaceOp>(kDisplace),
-        syntaxOf<WeldOp>(kWeld),               syntaxOf<InflateOp>(kInflate),
-        syntaxOf<NormalsOp>(kNormals),         syntaxOf<SpikesOp>(kSpikes),
-        syntaxOf<NodeAnimatorOp>(kNodeAnimator), cameraSyntax(),
-        syntaxOf<LightOp>(kLight),
+        syntaxOf<PlasmaOp, kPlasma>(),           syntaxOf<BlurOp, kBlur>(),
+        syntaxOf<AlphaFromLumaOp, kAlphaFromLuma>(), syntaxOf<GradientWarpOp, kGradientWarp>(),
+        syntaxOf<ShapeOp, kShape>(),             syntaxOf<CombineOp, kCombine>(),
+        syntaxOf<EmbossOp, kEmboss>(),           syntaxOf<EdgeDarkenOp, kEdgeDarken>(),
+        syntaxOf<TwirlOp, kTwirl>(),             syntaxOf<CellsOp, kCells>(),
+        syntaxOf<HsvAdjustOp, kHsvAdjust>(),     syntaxOf<CheckerOp, kChecker>(),
+        syntaxOf<BrightnessOp, kBrightness>(),   syntaxOf<TextOp, kText>(),
+        syntaxOf<TintOp, kTint>(),               syntaxOf<BoxMeshOp, kBoxMesh>(),
+        syntaxOf<CylinderMeshOp, kCylinderMesh>(), syntaxOf<SphereMeshOp, kSphereMesh>(),
+        syntaxOf<SubdivideOp, kSubdivide>(),     syntaxOf<CopyMeshOp, kCopyMesh>(),
+        syntaxOf<InstancerOp, kInstancer>(),     syntaxOf<BendOp, kBend>(),
+        syntaxOf<TwistOp, kTwist>(),             syntaxOf<SquashOp, kSquash>(),
+        syntaxOf<MapTexCoordsOp, kMapTexCoords>(), syntaxOf<FlipOp, kFlip>(),
+        syntaxOf<TaperOp, kTaper>(),             syntaxOf<DisplaceOp, kDisplace>(),
+        syntaxOf<WeldOp, kWeld>(),               syntaxOf<InflateOp, kInflate>(),
+        syntaxOf<NormalsOp, kNormals>(),         syntaxOf<SpikesOp, kSpikes>(),
+        syntaxOf<NodeAnimatorOp, kNodeAnimator>(), cameraSyntax(),
+        syntaxOf<LightOp, kLight>(),
     };
     for (std::size_t i = 0; i < t.size(); ++i) {
-        // Categories by type-id range, as the class table lays them out.
         const std::uint8_t type = static_cast<std::uint8_t>(i);
         std::uint32_t c = kMeshModifier;
         if (type <= TintOp::kType) c = kTextureOperator;
@@ -138,26 +160,8 @@ std::array<OperatorSyntax, kOperatorTypeCount> buildTable() {
     return t;
 }
 
-// The kind a role must have in the class table.
-bool roleFitsKind(ParamRole role, ParamKind kind) {
-    switch (role) {
-    case R::Colour: return kind == kTripleParam;
-    case R::Text: return kind == kBlobParam;
-    case R::ByteTrack: return kind == kByteTrack;
-    case R::ScalarTrack:
-    case R::VectorTrack: return kind == kWordTrack;
-    default: return kind == kByteParam;
-    }
-}
-
 const std::array<OperatorSyntax, kOperatorTypeCount>& table() {
-    static const auto t = [] {
-        auto built = buildTable();
-        for (const auto& op : built)
-            for (int i = 0; i < op.paramCount; ++i)
-                if (!roleFitsKind(op.params[i].role, op.kinds[i])) std::abort();  // table out of step
-        return built;
-    }();
+    static const auto t = buildTable();
     return t;
 }
 

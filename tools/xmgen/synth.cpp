@@ -177,7 +177,7 @@ Instrument hat(const char* name, double decay, double length) {
 }
 
 Instrument crash() {
-    const double rate = 22050;
+    const double rate = 16726;
     const int n = static_cast<int>(rate * 1.8);
     std::vector<double> x(n);
     Noise noise;
@@ -198,7 +198,7 @@ Instrument crash() {
 
 // A deep falling boom for section starts.
 Instrument boom() {
-    const double rate = 22050;
+    const double rate = 11025;
     const int n = static_cast<int>(rate * 1.5);
     std::vector<double> x(n);
     double phase = 0;
@@ -216,7 +216,7 @@ Instrument boom() {
 
 // Filtered noise sweeping up over two seconds: the riser before a drop.
 Instrument riser() {
-    const double rate = 22050;
+    const double rate = 16726;
     const int n = static_cast<int>(rate * 2.4);
     std::vector<double> x(n);
     Noise noise;
@@ -344,7 +344,7 @@ Instrument pluck() {
 Instrument bell() {
     const int native = 72;  // C-6
     const double f0 = noteFrequency(native);
-    const double rate = 33452;
+    const double rate = 22050;
     const int n = static_cast<int>(rate * 1.6);
     std::vector<double> x(n);
     for (int i = 0; i < n; ++i) {
