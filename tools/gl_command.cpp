@@ -1,5 +1,7 @@
 // zembtool gl: what the renderer is, and the renderer self-test frames.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,7 +13,10 @@
 #include "platform/d3d/gl/gl_device.h"
 #include "platform/d3d/gl/gl_direct3d.h"
 #include "platform/d3d/gl/gl_selftest.h"
+#include "platform/d3d/gl/video_system.h"
 #include "platform/image/png_writer.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
 #include "tools/command.h"
 
 namespace zemb::tool {
@@ -19,7 +24,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zembtool gl info\n"
-    "       zembtool gl selftest --out DIR [--frame NAME ...]\n\n"
+    "       zembtool gl selftest --out DIR [--frame NAME ...]\n"
+    "       zembtool gl show [--frame NAME ...] [--size WxH] [--interval MS] [--seconds S]\n\n"
     "  info      prints the GL renderer the device layer uses:\n"
     "            {\"renderer\":\"...\",\"version\":\"...\",\"hardwareTnL\":false,\"maxTextureBlendStages\":8}\n"
     "  selftest  renders the renderer self-test frames headless (640 x 480, after the\n"
@@ -65,14 +71,16 @@ bool chooseFrames(const Args& args, std::vector<const SelftestFrame*>& frames, s
     return true;
 }
 
-bool validSelftestArgs(const Args& args, std::string& error) {
+// Every argument after the action is one of `options` followed by its value.
+bool validOptions(const Args& args, std::initializer_list<const char*> options, std::string& error) {
     for (size_t i = 1; i < args.size(); ++i) {
-        if ((args[i] == "--out" || args[i] == "--frame") && i + 1 < args.size()) {
+        bool known = false;
+        for (const char* option : options) known |= args[i] == option;
+        if (known && i + 1 < args.size()) {
             ++i;
             continue;
         }
-        error = args[i] == "--out" || args[i] == "--frame" ? args[i] + " needs a value"
-                                                           : "unknown argument '" + args[i] + "'";
+        error = known ? args[i] + " needs a value" : "unknown argument '" + args[i] + "'";
         return false;
     }
     return true;
@@ -80,7 +88,7 @@ bool validSelftestArgs(const Args& args, std::string& error) {
 
 int runSelftest(const Args& args) {
     std::string error;
-    if (!validSelftestArgs(args, error)) return usageError("gl", error);
+    if (!validOptions(args, {"--out", "--frame"}, error)) return usageError("gl", error);
     const std::string* out = optionValue(args, "--out");
     if (!out || out->empty()) return usageError("gl", "selftest needs --out DIR");
     std::vector<const SelftestFrame*> frames;
@@ -110,14 +118,112 @@ int runSelftest(const Args& args) {
     return kExitOk;
 }
 
+struct ShowOptions {
+    std::vector<const SelftestFrame*> frames;
+    int width = 800, height = 600;
+    long intervalMs = 1000;
+    double seconds = 0;  // 0: until Escape
+};
+
+bool parseShowOptions(const Args& args, ShowOptions& o, std::string& error) {
+    if (!validOptions(args, {"--frame", "--size", "--interval", "--seconds"}, error) || !chooseFrames(args, o.frames, error))
+        return false;
+    if (const std::string* size = optionValue(args, "--size")) {
+        long w = 0, h = 0;
+        const size_t x = size->find('x');
+        if (x == std::string::npos || !parseInt(size->substr(0, x), w) || !parseInt(size->substr(x + 1), h) || w < 64 ||
+            h < 48 || w > 8192 || h > 8192) {
+            error = "--size must be WxH between 64x48 and 8192x8192";
+            return false;
+        }
+        o.width = int(w), o.height = int(h);
+    }
+    if (const std::string* interval = optionValue(args, "--interval")) {
+        if (!parseInt(*interval, o.intervalMs) || o.intervalMs < 10 || o.intervalMs > 3600000) {
+            error = "--interval must be 10 to 3600000 milliseconds";
+            return false;
+        }
+    }
+    if (const std::string* seconds = optionValue(args, "--seconds")) {
+        if (!parseDouble(*seconds, o.seconds) || !(o.seconds > 0) || o.seconds > 86400) {
+            error = "--seconds must be a positive number up to 86400";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes the waiting messages; false once the user asked to quit. Space moves on.
+bool pumpShowMessages(HWND window, size_t& current, size_t count) {
+    win::MSG m;
+    while (win::PeekMessageA(&m, window, 0, 0, win::PM_REMOVE)) {
+        if (m.message == win::WM_CLOSE || m.message == win::WM_DESTROY) return false;
+        if (m.message == win::WM_KEYDOWN && m.wParam == win::VK_ESCAPE) return false;
+        if (m.message == win::WM_KEYDOWN && m.wParam == win::VK_SPACE) current = (current + 1) % count;
+    }
+    return true;
+}
+
+int runShow(const Args& args) {
+    ShowOptions o;
+    std::string error;
+    if (!parseShowOptions(args, o, error)) return usageError("gl", error);
+    if (videoIsHeadless())
+        return failure("no display to show a window on (DISPLAY is not set); "
+                       "'zembtool gl selftest --out DIR' writes the frames without one");
+    win::WindowOptions options;
+    options.title = "zembtool gl show";
+    options.width = o.width, options.height = o.height;
+    options.resizable = true;
+    options.openGl = true;
+    HWND window = win::createWindow(options);
+    if (!window) return failure("no window: " + win::lastWindowError());
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = 640, params.BackBufferHeight = 480, params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.Windowed = 1, params.hDeviceWindow = window;
+    params.EnableAutoDepthStencil = 1, params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    RenderDevice* device = nullptr;
+    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING |
+                                         D3DCREATE_MULTITHREADED, &params, &device)))
+        return failure("no GL device for the window: " + static_cast<GlDirect3D*>(d3d)->lastError());
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto shownSince = start;
+    size_t current = 0, presented = 0;
+    while (pumpShowMessages(window, current, o.frames.size())) {
+        const auto now = Clock::now();
+        if (o.seconds > 0 && now - start >= std::chrono::duration<double>(o.seconds)) break;
+        if (now - shownSince >= std::chrono::milliseconds(o.intervalMs)) {
+            current = (current + 1) % o.frames.size();
+            shownSince = now;
+        }
+        win::SetWindowTextA(window, (std::string("zembtool gl show: ") + o.frames[current]->name).c_str());
+        o.frames[current]->draw(*device);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        ++presented;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    nlohmann::ordered_json result;
+    result["renderer"] = static_cast<GlDevice*>(device)->context().renderer();
+    result["presented"] = presented;
+    std::printf("%s\n", result.dump().c_str());
+    device->Release();
+    d3d->Release();
+    win::DestroyWindow(window);
+    return kExitOk;
+}
+
 int run(const Args& args) {
     if (args[0] == "info") return runInfo(args);
     if (args[0] == "selftest") return runSelftest(args);
-    return usageError("gl", "unknown action '" + args[0] + "' (info or selftest)");
+    if (args[0] == "show") return runShow(args);
+    return usageError("gl", "unknown action '" + args[0] + "' (info, selftest or show)");
 }
 
 }  // namespace
 
-ZEMB_TOOL_COMMAND("gl", "the GL renderer: info, self-test frames", kUsage, run);
+ZEMB_TOOL_COMMAND("gl", "the GL renderer: info, self-test frames, a window showing them", kUsage, run);
 
 }  // namespace zemb::tool

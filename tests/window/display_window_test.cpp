@@ -1,0 +1,158 @@
+// Windows on a real display. The parent test starts an Xvfb server and runs
+// the DisplayWindow tests of this same program against it in a child process
+// (the video backend is chosen once per process, and the rest of this program
+// runs headless). Skipped when Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "platform/d3d/gl/gl_context.h"
+#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/gl/gl_selftest.h"
+#include "platform/d3d/gl/video_system.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
+#include "support/run_command.h"
+
+namespace zemb::test {
+namespace {
+
+using namespace zemb::win;
+
+// ---- the child: tests that need a display ------------------------------------------------
+
+class DisplayWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("ZEMB_TEST_DISPLAY")) GTEST_SKIP() << "runs in the child started by WindowOnXvfb";
+        setVideoBackend(VideoBackend::Display);
+        ASSERT_FALSE(videoIsHeadless());
+        WindowOptions options;
+        options.title = "zemb display test";
+        options.width = 400, options.height = 200;
+        options.openGl = true;
+        window = createWindow(options);
+        ASSERT_TRUE(window) << lastWindowError();
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferWidth = 640, p.BackBufferHeight = 480, p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.Windowed = 1, p.hDeviceWindow = window, p.EnableAutoDepthStencil = 1, p.AutoDepthStencilFormat = D3DFMT_D24S8;
+        RenderDevice* made = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0x24, &p, &made), D3D_OK)
+            << static_cast<GlDirect3D*>(d3d)->lastError();
+        device = static_cast<GlDevice*>(made);
+    }
+    void TearDown() override {
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        if (window) DestroyWindow(window);
+    }
+    HWND window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    GlDevice* device = nullptr;
+};
+
+TEST_F(DisplayWindow, FramesAreFittedIntoTheWindowWithTheirAspect) {
+    FrameImage shown;
+    device->setWindowReader([&](const FrameImage& image) { shown = image; });
+    findSelftestFrame("textured")->draw(*device);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(shown.width, 400);
+    ASSERT_EQ(shown.height, 200);
+    // 640 x 480 fits as 266 x 200, from x 67: black bars left and right.
+    EXPECT_EQ(shown.pixel(20, 100)[0] + shown.pixel(20, 100)[1] + shown.pixel(20, 100)[2], 0);
+    EXPECT_EQ(shown.pixel(380, 100)[0] + shown.pixel(380, 100)[1] + shown.pixel(380, 100)[2], 0);
+    const std::uint8_t* topLeft = shown.pixel(130, 50);
+    EXPECT_TRUE(topLeft[0] > 200 && topLeft[1] < 50 && topLeft[2] < 50) << int(topLeft[0]);  // red
+    const std::uint8_t* bottomRight = shown.pixel(270, 150);
+    EXPECT_TRUE(bottomRight[0] > 200 && bottomRight[1] > 200 && bottomRight[2] > 200);  // white
+}
+
+TEST_F(DisplayWindow, EscapeArrivesAsAKeyMessage) {
+    ASSERT_TRUE(simulateKeyPress(window, VK_ESCAPE));
+    MSG m;
+    bool escape = false;
+    for (int i = 0; i < 50 && !escape && GetMessageA(&m, window, 0, 0) == 1; ++i)
+        escape = m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
+    EXPECT_TRUE(escape);
+}
+
+TEST_F(DisplayWindow, TheCanvasShowsOnlyWhileNoOtherThreadDraws) {
+    Canvas canvas(400, 200, 0xFF9696C8u);
+    EXPECT_TRUE(presentCanvas(window, canvas));  // the main thread may paint the loading screen
+    std::thread demo([&] {
+        device->Clear(0, nullptr, 7, 0, 1.0f, 0);  // takes the context and keeps it
+        std::thread main([&] { EXPECT_FALSE(presentCanvas(window, canvas)); });
+        main.join();
+        device->releaseCurrent();
+    });
+    demo.join();
+    EXPECT_TRUE(presentCanvas(window, canvas));
+}
+
+TEST_F(DisplayWindow, TitlesFromTheDemoThreadReachTheWindow) {
+    std::thread demo([&] {
+        SetWindowTextA(window, "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
+        PostMessageA(window, WM_USER, 0, 0);
+    });
+    demo.join();
+    MSG m;
+    while (GetMessageA(&m, window, 0, 0) == 1 && m.message != WM_USER) {
+    }
+    EXPECT_EQ(windowTitle(window), "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
+}
+
+// ---- the parent: an Xvfb server for the child ----------------------------------------------
+
+class Xvfb {
+public:
+    bool start() {
+        if (runCommand("command -v Xvfb").exitCode != 0) return false;
+        displayFile_ = "/tmp/zemb-xvfb-" + std::to_string(getpid());
+        const CommandResult r = runCommand("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + displayFile_ +
+                                           " >/dev/null 2>&1 & echo $!");
+        pid_ = std::atoi(r.out.c_str());
+        for (int i = 0; i < 100 && display_.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream in(displayFile_);
+            std::string number;
+            if (in >> number) display_ = ":" + number;
+        }
+        return !display_.empty();
+    }
+    ~Xvfb() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+        if (!displayFile_.empty()) std::remove(displayFile_.c_str());
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    int pid_ = 0;
+    std::string displayFile_;
+    std::string display_;
+};
+
+TEST(WindowOnXvfb, TheDisplayTestsPass) {
+    if (std::getenv("ZEMB_TEST_DISPLAY")) GTEST_SKIP() << "already the child";
+    Xvfb server;
+    if (!server.start()) GTEST_SKIP() << "Xvfb is not available (scripts/install-deps.sh installs it)";
+    const std::string env = "env DISPLAY=" + server.display() + " ZEMB_TEST_DISPLAY=1 ";
+    const CommandResult child = runCommand(env + "/proc/" + std::to_string(getpid()) +
+                                           "/exe --gtest_filter='DisplayWindow.*' --gtest_brief=0");
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+    EXPECT_NE(child.out.find("[  PASSED  ] 4 tests"), std::string::npos) << child.out;
+
+    const CommandResult show = runCommand(env + builtProgram("zembtool") + " gl show --seconds 1 --interval 100");
+    EXPECT_EQ(show.exitCode, 0) << show.err;
+    EXPECT_NE(show.out.find("\"presented\""), std::string::npos) << show.out;
+}
+
+}  // namespace
+}  // namespace zemb::test
