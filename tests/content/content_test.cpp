@@ -120,9 +120,10 @@ TEST_P(ContentBuildTest, BuildsAndRendersEveryPart) {
                     << "part " << p + 1 << " draws nothing at " << t;
             }
             const SceneTable& table = *sceneRecord(p)->table;
-            for (int n = 0; n < table.count; ++n)
-                if (table.nodes[n]->type() == 1)
-                    EXPECT_LE(static_cast<const MeshNode*>(table.nodes[n])->vertexCount, limit) << "part " << p + 1;
+            for (int n = 0; n < table.count; ++n) {
+                if (table.nodes[n]->type() != 1) continue;
+                EXPECT_LE(static_cast<const MeshNode*>(table.nodes[n])->vertexCount, limit) << "part " << p + 1;
+            }
         }
     }
     resetScenes();
