@@ -54,7 +54,9 @@ TEST_F(DrawTest, PassFollowsTheBlendMode) {
         device.clearCalls();
         draw(node, c.pass, true, false);
         EXPECT_EQ(count("DrawPrimitive"), c.drawn ? 1 : 0) << c.blendMode << " in pass " << c.pass;
-        if (!c.drawn) EXPECT_TRUE(device.calls().empty());
+        if (!c.drawn) {
+            EXPECT_TRUE(device.calls().empty());
+        }
     }
 }
 

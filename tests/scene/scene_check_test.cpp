@@ -107,7 +107,9 @@ TEST_F(CheckTest, EachProblemIsFoundWithItsOffset) {
         for (const auto& p : problems)
             if (p.message.find(c.fragment) != std::string::npos) {
                 found = true;
-                if (c.offset >= 0) EXPECT_EQ(static_cast<long>(p.offset), c.offset) << c.name;
+                if (c.offset >= 0) {
+                    EXPECT_EQ(static_cast<long>(p.offset), c.offset) << c.name;
+                }
             }
         EXPECT_TRUE(found) << c.name << ": no problem mentions '" << c.fragment << "'; got "
                            << (problems.empty() ? std::string("none") : problemText(problems[0]));
