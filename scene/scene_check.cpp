@@ -102,6 +102,7 @@ private:
     void checkCategory(const ParsedOp& op, std::uint32_t wanted, const std::string& role);
     void checkTracks(const ParsedOp& op, const std::string& role);
     void checkModifierTarget(const ParsedObject& object, const ParsedOp& modifier);
+    void checkModifierValues(const ParsedOp& modifier, const std::string& role);
     void checkCopySource(const ParsedObject& object);
     bool materialNumber(const ParsedObject& object);
     void references();
@@ -259,6 +260,7 @@ bool Checker::object(int index) {
     for (const ParsedOp& m : object.modifiers) {
         checkCategory(m, kMeshModifier, name + " modifier");
         checkModifierTarget(object, m);
+        checkModifierValues(m, name + " modifier");
     }
     if (!readList(object.animators, name + " animator")) return false;
     for (const ParsedOp& a : object.animators) checkCategory(a, kAnimator, name + " animator");
@@ -276,6 +278,30 @@ void Checker::checkModifierTarget(const ParsedObject& object, const ParsedOp& mo
     message += object.kind == kMeshNodeKind ? "not its object's mesh in slot " + std::to_string(object.slot)
                                             : std::string("but its object makes no mesh");
     problem(modifier.offset, message);
+}
+
+// Modes and axes for which the modifiers have no defined result.
+void Checker::checkModifierValues(const ParsedOp& modifier, const std::string& role) {
+    const Operator& op = *modifier.op;
+    auto report = [&](const std::string& what) { problem(modifier.offset, role + ": " + modifier.name() + " " + what); };
+    switch (modifier.type) {
+    case BendOp::kType:
+    case TwistOp::kType:
+    case SquashOp::kType:
+        if (op.paramByte(1) > 2) report("axis " + std::to_string(op.paramByte(1)) + " is not 0..2");
+        break;
+    case TaperOp::kType:
+        if ((op.paramByte(1) & 3) == 3) report("flags " + std::to_string(op.paramByte(1)) + " name axis 3");
+        break;
+    case MapTexCoordsOp::kType:
+        if (op.paramByte(1) > 3) report("mode " + std::to_string(op.paramByte(1)) + " is not 0..3");
+        break;
+    case DisplaceOp::kType:
+        if (op.paramByte(3) > 1) report("mode " + std::to_string(op.paramByte(3)) + " is not 0 or 1");
+        break;
+    default:
+        break;
+    }
 }
 
 void Checker::checkCopySource(const ParsedObject& object) {

@@ -18,7 +18,7 @@ struct SceneProblem {
 // Every problem of the stream: truncation, limits (64 materials, 3 stages),
 // stage values (texture number, colour op, address modes), blend modes,
 // operator types and categories per position (generator, modifier,
-// animator), modifier targets, node slot references (copy source, instance
+// animator), modifier targets and their modes and axes, node slot references (copy source, instance
 // source, animated node and parent), material numbers, tracks whose keys are
 // incomplete or whose times do not increase, a scene without a camera, and
 // bytes after the last object. Empty when the stream is sound.

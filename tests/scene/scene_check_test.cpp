@@ -97,6 +97,12 @@ TEST_F(CheckTest, EachProblemIsFoundWithItsOffset) {
              return b;
          }(),
          "object 1 material number missing", -1},
+        {"twist axis", sceneStream({MaterialSpec{}}, {cameraObject(0, 5), ObjectSpec{boxOp(1, 1, 1, 0), {twistOp(1, 3, {{0, 0}})}, {}, 0}}),
+         "TwistOp axis 3 is not 0..2", -1},
+        {"map mode", sceneStream({MaterialSpec{}}, {cameraObject(0, 5), ObjectSpec{boxOp(1, 1, 1, 0), {{24, 1, 4, 32, 32, 128, 128}}, {}, 0}}),
+         "MapTexCoordsOp mode 4", -1},
+        {"taper axis", sceneStream({MaterialSpec{}}, {cameraObject(0, 5), ObjectSpec{boxOp(1, 1, 1, 0), {{26, 1, 7, 5, 0, 0, 0, 0, 0, 255, 5, 0, 0, 0, 0, 0, 128}}, {}, 0}}),
+         "TaperOp flags 7 name axis 3", -1},
         {"trailing", trailing, "1 bytes after the last object", static_cast<long>(trailing.size() - 1)},
         {"unknown type", unknown, "object 1 generator", static_cast<long>(unknown.size() - 3)},
         {"empty", Bytes{}, "material count missing", 0},
