@@ -7,13 +7,17 @@ build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  errors=$(mktemp)
+  trap 'rm -f "$errors"' EXIT
   set +e
-  "$build/zemb"
+  "$build/zemb" 2> >(tee "$errors" >&2)
   code=$?
   set -e
   # 1 is the demo's own exit code after it has played twice; 0 is Escape.
-  if [ "$code" -le 1 ]; then exit 0; fi
-  exit "$code"
+  if [ "$code" -eq 0 ] || { [ "$code" -eq 1 ] && ! grep -q 'no display found' "$errors"; }; then
+    exit 0
+  fi
+  if [ "$code" -ne 1 ]; then exit "$code"; fi
 fi
 
 echo "No display found: rendering the demo to out/zemb.mp4 instead."

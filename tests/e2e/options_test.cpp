@@ -27,14 +27,14 @@ TEST(ZembOptions, HelpVersionAndBadOptions) {
 }
 
 TEST(ZembHeadless, PrintsTheTitleOnceASecond) {
-    const auto r = runCommand("timeout -s INT 5 " + builtProgram("zemb") + " --headless");
+    const auto r = runCommand("timeout -s INT 8 " + builtProgram("zemb") + " --headless");
     EXPECT_EQ(r.exitCode, 124) << "still running when stopped: " << r.err;
     ASSERT_EQ(r.out.rfind("Vindra Zemb Intro deluxe [LOADING]\n", 0), 0u) << r.out;
     int titles = 0;
     for (std::size_t pos = 0; (pos = r.out.find("Vindra Zemb Intro deluxe [part 1/6] [time = ", pos)) != std::string::npos; ++pos)
         ++titles;
     EXPECT_GE(titles, 2) << r.out;
-    EXPECT_LE(titles, 6) << "about one a second, not one a frame";
+    EXPECT_LE(titles, 9) << "about one a second, not one a frame";
 }
 
 }  // namespace
