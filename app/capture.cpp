@@ -326,6 +326,7 @@ int runCapture(const CaptureRequest& request) {
 
     CaptureRun run;
     bool ok = captureFrames(options, driver, *sink, frame, frameReady, run, error);
+    if (auto* gl = dynamic_cast<GlDevice*>(renderDevice())) gl->setFrameReader(nullptr);
     if (ok && png) ok = png->finish(&error);
     runtime.stopMusic();  // finishes music.wav
     if (!ok) {

@@ -22,7 +22,7 @@ std::string progressText(const CaptureProgressState& s) {
     const double eta = s.frame > 0 ? perFrame * static_cast<double>(std::max<std::int64_t>(0, s.totalFrames - s.frame))
                                    : -1;
     char text[160];
-    std::snprintf(text, sizeof text, "part %d/6 run %d/2  frame %lld/%lld  elapsed %s  ETA %s  %.2fx real time",
+    std::snprintf(text, sizeof text, "part %d/6 run %d/2  frame %lld/%lld  elapsed %s  ETA %s  %.2fx",
                   s.part, s.runThrough, static_cast<long long>(s.frame), static_cast<long long>(s.totalFrames),
                   clockText(s.elapsedSeconds).c_str(), clockText(eta).c_str(), speed);
     return text;

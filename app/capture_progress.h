@@ -17,7 +17,7 @@ struct CaptureProgressState {
     double videoSeconds = 0;    // virtual time captured so far
 };
 
-// "part 3/6 run 1/2  frame 1234/4500  elapsed 0:41  ETA 1:10  1.8x real time"
+// "part 3/6 run 1/2  frame 1234/4500  elapsed 0:41  ETA 1:10  1.80x" (speed in x real time)
 std::string progressText(const CaptureProgressState& state);
 // The text with a bar of `barWidth` cells in front: "[#####-----] ...".
 std::string progressBar(const CaptureProgressState& state, int barWidth);

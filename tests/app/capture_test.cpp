@@ -47,7 +47,7 @@ TEST(CaptureProgressText, ShowsPartFrameTimesAndSpeed) {
     s.totalFrames = 4500;
     s.elapsedSeconds = 20;
     s.videoSeconds = 1000.0 / 30;
-    EXPECT_EQ(progressText(s), "part 3/6 run 1/2  frame 1000/4500  elapsed 0:20  ETA 1:10  1.67x real time");
+    EXPECT_EQ(progressText(s), "part 3/6 run 1/2  frame 1000/4500  elapsed 0:20  ETA 1:10  1.67x");
     EXPECT_EQ(progressBar(s, 9).substr(0, 12), "[##-------] ");
     EXPECT_EQ(clockText(3725), "1:02:05");
     s.frame = 0;
