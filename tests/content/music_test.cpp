@@ -59,6 +59,23 @@ TEST_F(ModuleTest, OneLoopLastsSeventyFiveSeconds) {
     EXPECT_NEAR(frames / 44100.0, 75.0, 0.005);
 }
 
+// Only what the sequencer plays: arpeggio, panning, speed/BPM and multi retrig
+// among the effects, and set-volume in the volume column; notes 1..96 or key-off.
+TEST_F(ModuleTest, UsesOnlyTheSupportedCommands) {
+    for (int p = 0; p < song->patternCount; ++p) {
+        const Pattern& pattern = song->patterns[p];
+        for (int row = 0; row < pattern.rows; ++row)
+            for (int c = 0; c < song->channelCount; ++c) {
+                const PatternCell& cell = patternCell(pattern, row, c, song->channelCount);
+                const int e = cell.effectType;
+                EXPECT_TRUE(e == 0x0 || e == 0x8 || e == 0xF || e == 0x1B) << "effect " << e << " at " << p << "/" << row;
+                EXPECT_TRUE(cell.volume == 0 || (cell.volume >= 0x10 && cell.volume <= 0x50))
+                    << "volume column " << int(cell.volume) << " at " << p << "/" << row;
+                EXPECT_TRUE(cell.note <= 96 || cell.note == 0xFF);
+            }
+    }
+}
+
 TEST_F(ModuleTest, FirstTenSecondsRenderWithHeadroom) {
     ASSERT_TRUE(beginRender(*song));
     const int blockFrames = renderBlockFrames();
