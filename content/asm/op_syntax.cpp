@@ -81,14 +81,19 @@ constexpr ParamSyntax kWeld[] = {{"target", R::Node}, {"limit", R::Byte}};
 constexpr ParamSyntax kInflate[] = {{"target", R::Node}, {"levels", R::Byte, 0, 5}, {"step", R::Byte},
                                     {"iterations", R::Byte}};
 constexpr ParamSyntax kNormals[] = {{"target", R::Node}, {"shared", R::Byte, 0, 1}};
-constexpr ParamSyntax kSpikes[] = {{"target", R::Node}, {"distance", R::ByteTrack}, {"spacing", R::ByteTrack}};
+// A spacing below 1 (a key value below 0.1) would leave the mesh indexed.
+constexpr ParamSyntax kSpikes[] = {
+    {"target", R::Node}, {"distance", R::ByteTrack}, {"spacing", R::ByteTrack, 0, 255, 1.0, 0, 0.1}};
 constexpr ParamSyntax kNodeAnimator[] = {{"node", R::Node},
                                          {"position", R::VectorTrack},
                                          {"rotation", R::VectorTrack},
                                          {"scale", R::VectorTrack},
                                          {"parent", R::ParentNode}};
-constexpr ParamSyntax kLight[] = {{"type", R::Byte, 0, 2}, {"diffuse", R::Colour}, {"specular", R::Colour},
-                                  {"range", R::ScalarTrack}};
+// A range of 0 would make the light's attenuation divide by zero.
+constexpr ParamSyntax kLight[] = {{"type", R::Byte, 0, 2},
+                                  {"diffuse", R::Colour},
+                                  {"specular", R::Colour},
+                                  {"range", R::ScalarTrack, 0, 255, 1.0, 0, 1.0 / 64}};
 
 // The kind a role must have in the class table.
 constexpr bool roleFitsKind(ParamRole role, ParamKind kind) {

@@ -32,6 +32,7 @@ struct ParamSyntax {
     int max = 255;       // Byte: largest written value
     double scale = 1.0;  // Scaled: real value of one byte step
     int offset = 0;      // Byte: written value = stored byte + offset
+    double lowest = -1e9;  // tracks: the smallest value a key may hold
 };
 
 struct OperatorSyntax {

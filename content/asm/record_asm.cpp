@@ -218,6 +218,11 @@ private:
         return static_cast<int>(w);
     }
 
+    void checkLowest(double stored, const Token& t, int line) const {
+        if (stored < p_.lowest)
+            fail(line, "value " + t.text + " is below " + formatSteps(static_cast<long>(p_.lowest * 1e6), 1e-6));
+    }
+
     void trackValue(const Value& v) {
         const bool vector = p_.role == ParamRole::VectorTrack;
         const std::size_t width = vector ? 4 : 2;
@@ -241,9 +246,15 @@ private:
             if (p_.role == ParamRole::ByteTrack) {
                 auto d = parseReal(key[1].text);
                 if (!d || *d < 0.0 || *d > 1.0) fail(line, "value " + key[1].text + " is out of range 0 to 1");
-                items.push_back(static_cast<std::uint8_t>(std::lround(*d * 255.0)));
+                const long b = std::lround(*d * 255.0);
+                checkLowest(b / 255.0, key[1], line);
+                items.push_back(static_cast<std::uint8_t>(b));
             } else {
-                for (std::size_t c = 1; c < width; ++c) putWord(items, wordOf(key[c], "value"));
+                for (std::size_t c = 1; c < width; ++c) {
+                    const int w = wordOf(key[c], "value");
+                    checkLowest(w / 64.0, key[c], line);
+                    putWord(items, w);
+                }
             }
         }
         if (v.loop && previous == 0) fail(v.line, "a looping track needs its last key after time 0");
