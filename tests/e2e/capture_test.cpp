@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "content/embedded.h"
-#include "music/loader.h"
-#include "music/memory_file.h"
-#include "music/render.h"
 #include "support/run_command.h"
 
 namespace zemb {
@@ -66,21 +63,16 @@ int brightest(const fs::path& path) {
     return max;
 }
 
-// The first `frames` sample frames of the embedded module as the player mixes it.
-std::string moduleRender(std::size_t frames) {
-    setModuleSource(embeddedModule, static_cast<std::int32_t>(embeddedModuleLength));
-    installMemoryFileCallbacks();
-    Song* song = loadSong("module");
-    if (!song || !beginRender(*song)) return {};
-    std::string pcm;
-    while (pcm.size() < frames * 4) {
-        const std::int16_t* block = renderBlock();
-        pcm.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(renderBlockFrames()) * 4);
-    }
-    endRender();
-    freeSong(song);
-    pcm.resize(frames * 4);
-    return pcm;
+// What `zembtool music render` makes of the embedded module in `seconds`.
+std::string toolRender(const fs::path& dir, int seconds) {
+    const fs::path module = dir / "module.xm";
+    std::ofstream(module, std::ios::binary)
+        .write(reinterpret_cast<const char*>(embeddedModule), static_cast<std::streamsize>(embeddedModuleLength));
+    const fs::path wav = dir / "render.wav";
+    const auto r = runCommand(builtProgram("zembtool") + " music render " + module.string() + " --seconds " +
+                              std::to_string(seconds) + " --out " + wav.string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return slurp(wav);
 }
 
 // One test, so that the two captures run once (each test case runs in a process of its own).
@@ -111,9 +103,10 @@ TEST(CaptureDirectory, ThreeSecondsTwiceAreIdenticalWithTheModuleSoundAndAFadeIn
     const std::string wav = slurp(root / "a" / "music.wav");
     EXPECT_EQ(wav, slurp(root / "b" / "music.wav"));
 
-    // The sound is the module as the player mixes it, for exactly as long.
+    // The sound is the module rendered by zembtool for exactly as long.
     const std::string captured = wavData(wav);
-    const std::string rendered = moduleRender(44100u * kSeconds);
+    EXPECT_EQ(captured.size(), 44100u * kSeconds * 4);
+    const std::string rendered = wavData(toolRender(root, kSeconds));
     ASSERT_EQ(captured.size(), rendered.size());
     EXPECT_TRUE(captured == rendered);
     EXPECT_NE(captured.find_first_not_of('\0'), std::string::npos) << "music, not silence";
