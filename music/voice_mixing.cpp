@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,27 +30,65 @@ inline std::uint64_t advance(std::uint64_t position, std::uint64_t step) {
     return Backward ? position - step : position + step;
 }
 
-// Constant gains, two frames per iteration.
+#if defined(__SSE2__)
+// Two adjacent entries [p], [p + 1] as one 32-bit lane (p in the low half).
+inline __m128i pairAt(const std::int16_t* data, std::uint64_t position) {
+    std::int32_t pair;
+    std::memcpy(&pair, data + (position >> 32), sizeof(pair));
+    return _mm_cvtsi32_si128(pair);
+}
+
+// Four frames per iteration, with exactly the arithmetic of interpolate():
+// the fractions advance as 32-bit lanes, the entries are loaded in pairs,
+// and each frame's value goes to both sides of its output pair.
+template <bool Backward>
+std::uint64_t mixConstantFour(const std::int16_t* data, std::uint64_t position, std::uint64_t step, float* out,
+                              int quads, float gl, float gr) {
+    const auto f0 = static_cast<std::uint32_t>(position);
+    const auto s = static_cast<std::uint32_t>(step);
+    const std::uint32_t d = Backward ? 0u - s : s;
+    __m128i fractions = _mm_setr_epi32(static_cast<int>(f0), static_cast<int>(f0 + d), static_cast<int>(f0 + 2 * d),
+                                       static_cast<int>(f0 + 3 * d));
+    const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * d));
+    const __m128 scale = _mm_set1_ps(kFractionScale);
+    const __m128 gains = _mm_setr_ps(gl, gr, gl, gr);
+    for (int q = 0; q < quads; ++q) {
+        const std::uint64_t p1 = advance<Backward>(position, step);
+        const std::uint64_t p2 = advance<Backward>(p1, step);
+        const std::uint64_t p3 = advance<Backward>(p2, step);
+        const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pairAt(data, position), pairAt(data, p1)),
+                                                 _mm_unpacklo_epi32(pairAt(data, p2), pairAt(data, p3)));
+        position = advance<Backward>(p3, step);
+        const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
+        const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 1)), scale);
+        const __m128 v = _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
+        fractions = _mm_add_epi32(fractions, fractionStep);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(v, v), gains)));
+        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), gains)));
+        out += 8;
+    }
+    return position;
+}
+#endif
+
+// Constant gains: four frames per iteration where SSE2 is there, then one by one.
 template <bool Backward>
 std::uint64_t mixConstant(const std::int16_t* data, std::uint64_t position, std::uint64_t step, float* out, int m,
                           float gl, float gr) {
     int i = 0;
-    for (; i + 1 < m; i += 2) {
-        const float v0 = interpolate(data, position);
-        position = advance<Backward>(position, step);
-        const float v1 = interpolate(data, position);
-        position = advance<Backward>(position, step);
-        out[0] += v0 * gl;
-        out[1] += v0 * gr;
-        out[2] += v1 * gl;
-        out[3] += v1 * gr;
-        out += 4;
-    }
-    if (i < m) {
+#if defined(__SSE2__)
+    const int quads = m / 4;
+    position = mixConstantFour<Backward>(data, position, step, out, quads, gl, gr);
+    i = quads * 4;
+    out += static_cast<size_t>(i) * 2;
+#endif
+    for (; i < m; ++i) {
         const float v = interpolate(data, position);
         position = advance<Backward>(position, step);
         out[0] += v * gl;
         out[1] += v * gr;
+        out += 2;
     }
     return position;
 }

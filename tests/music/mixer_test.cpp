@@ -82,6 +82,32 @@ TEST_F(Mixer, ASampleWithoutLoopInterpolatesTowardTheGuardAndStops) {
     EXPECT_EQ(v.position, 0u);
 }
 
+// v = a + (floor(f / 2) / 2^31) x (b - a), forward and backward, whatever
+// grouping of frames the mixing loop uses.
+TEST_F(Mixer, InterpolatesLinearlyFromTheFixedPointPosition) {
+    std::vector<std::int16_t> values(400);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::int16_t>((i * 7919) % 65536 - 32768);
+    const Sample s = makeSample(values, kLoopForward, 0, 400);
+    for (std::int32_t direction : {kForward, kBackward}) {
+        Voice& v = startVoice(s, 0x1'3A5F'19C3ull, 200, 55);
+        v.direction = direction;
+        v.position = direction == kForward ? 0x5'8000'0001ull : 0x180'0123'4567ull;
+        std::uint64_t position = v.position;
+        const std::vector<float> out = mix(37);
+        for (int i = 0; i < 37; ++i) {
+            const auto p = static_cast<std::uint32_t>(position >> 32);
+            const auto f = static_cast<std::uint32_t>(position);
+            const float a = s.data[p];
+            const float value = a + static_cast<float>(f >> 1) * (1.0f / 2147483648.0f) *
+                                        static_cast<float>(s.data[p + 1] - s.data[p]);
+            ASSERT_EQ(out[static_cast<size_t>(2 * i)], value * (200.0f / 255.0f)) << i;
+            ASSERT_EQ(out[static_cast<size_t>(2 * i + 1)], value * (55.0f / 255.0f)) << i;
+            position = direction == kForward ? position + v.step : position - v.step;
+        }
+        EXPECT_EQ(v.position, position);
+    }
+}
+
 TEST_F(Mixer, ForwardLoopWrapsByAsManyLoopLengthsAsNeeded) {
     const Sample s = makeSample({0, 1, 2, 3, 40, 50, 60, 70}, kLoopForward, 4, 4);
     Voice& v = startVoice(s, 11 * kOne);
