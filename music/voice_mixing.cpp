@@ -93,11 +93,44 @@ std::uint64_t mixConstant(const std::int16_t* data, std::uint64_t position, std:
     return position;
 }
 
-// Gains that change by the increments every frame.
+// Gains that change by the increments every frame. The gains follow one
+// another by single additions (cl += il), exactly as frame-by-frame mixing
+// would; with SSE2 four frames' values are mixed at once.
 template <bool Backward>
 std::uint64_t mixRamp(const std::int16_t* data, std::uint64_t position, std::uint64_t step, float* out, int m,
                       float& cl, float& cr, float il, float ir) {
-    for (int i = 0; i < m; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    const auto f0 = static_cast<std::uint32_t>(position);
+    const auto s = static_cast<std::uint32_t>(step);
+    const std::uint32_t d = Backward ? 0u - s : s;
+    __m128i fractions = _mm_setr_epi32(static_cast<int>(f0), static_cast<int>(f0 + d), static_cast<int>(f0 + 2 * d),
+                                       static_cast<int>(f0 + 3 * d));
+    const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * d));
+    const __m128 scale = _mm_set1_ps(kFractionScale);
+    for (; i + 4 <= m; i += 4) {
+        const std::uint64_t p1 = advance<Backward>(position, step);
+        const std::uint64_t p2 = advance<Backward>(p1, step);
+        const std::uint64_t p3 = advance<Backward>(p2, step);
+        const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pairAt(data, position), pairAt(data, p1)),
+                                                 _mm_unpacklo_epi32(pairAt(data, p2), pairAt(data, p3)));
+        position = advance<Backward>(p3, step);
+        const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
+        const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 1)), scale);
+        const __m128 v = _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
+        fractions = _mm_add_epi32(fractions, fractionStep);
+        const float l0 = cl, l1 = l0 + il, l2 = l1 + il, l3 = l2 + il;
+        const float r0 = cr, r1 = r0 + ir, r2 = r1 + ir, r3 = r2 + ir;
+        cl = l3 + il;
+        cr = r3 + ir;
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(v, v), _mm_setr_ps(l0, r0, l1, r1))));
+        _mm_storeu_ps(out + 4,
+                      _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), _mm_setr_ps(l2, r2, l3, r3))));
+        out += 8;
+    }
+#endif
+    for (; i < m; ++i) {
         const float v = interpolate(data, position);
         position = advance<Backward>(position, step);
         out[0] += v * cl;

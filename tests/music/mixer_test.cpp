@@ -1,5 +1,6 @@
 // The software mixer: configuration, passes between boundaries, loops, ramps,
 // ticks inside blocks and the conversion to 16-bit PCM.
+#include <cmath>
 #include <cstdint>
 
 #include "music/mixer.h"
@@ -187,6 +188,37 @@ TEST_F(Mixer, ARestartFadesInOverTheRampLength) {
     EXPECT_EQ(out[1], 0.0f);
     EXPECT_EQ(v.leftLevel, 127 * 256);
     EXPECT_EQ(v.rampFramesRemaining, 0);
+}
+
+// During a ramp each frame is mixed with the current gains, which then grow
+// by the increments one addition at a time.
+TEST_F(Mixer, RampGainsGrowFrameByFrame) {
+    std::vector<std::int16_t> values(300);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::int16_t>((i * 4099) % 60000 - 30000);
+    const Sample s = makeSample(values, kLoopForward, 0, 300);
+    Voice& v = startVoice(s, 0x0'9A5F'19C3ull, 0, 0);
+    v.leftLevel = 20 * 256;
+    v.rightLevel = 100 * 256;
+    v.leftTarget = 90;
+    v.rightTarget = 3;
+    std::uint64_t position = v.position;
+    const std::vector<float> out = mix(61);
+    float cl = 20 * 256 / 256.0f / 255.0f, cr = 100 * 256 / 256.0f / 255.0f;
+    const float il = 70.0f / 255.0f / 128.0f, ir = -97.0f / 255.0f / 128.0f;
+    for (int i = 0; i < 61; ++i) {
+        const auto p = static_cast<std::uint32_t>(position >> 32);
+        const auto f = static_cast<std::uint32_t>(position);
+        const float a = s.data[p];
+        const float value =
+            a + static_cast<float>(f >> 1) * (1.0f / 2147483648.0f) * static_cast<float>(s.data[p + 1] - s.data[p]);
+        ASSERT_EQ(out[static_cast<size_t>(2 * i)], value * cl) << i;
+        ASSERT_EQ(out[static_cast<size_t>(2 * i + 1)], value * cr) << i;
+        cl += il;
+        cr += ir;
+        position += v.step;
+    }
+    EXPECT_EQ(v.leftLevel, static_cast<int>(std::lrint(cl * 255.0f * 256.0f)));
+    EXPECT_EQ(v.rampFramesRemaining, 128 - 61);
 }
 
 TEST_F(Mixer, ATargetChangeDuringARampStartsANewFullRamp) {
