@@ -1,7 +1,7 @@
-// Windows on a real display. The parent test starts an Xvfb server and runs
-// the DisplayWindow tests of this same program against it in a child process
-// (the video backend is chosen once per process, and the rest of this program
-// runs headless). Skipped when Xvfb is not installed.
+// Windows on a real display. The test starts an Xvfb server and runs itself
+// again against it in a child process, which does the checks (the video
+// backend is chosen once per process, and the rest of this program runs
+// headless). Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -26,44 +26,47 @@ namespace {
 
 using namespace zemb::win;
 
-// ---- the child: tests that need a display ------------------------------------------------
+// ---- the child: checks that need a display ------------------------------------------------
 
-class DisplayWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("ZEMB_TEST_DISPLAY")) GTEST_SKIP() << "runs in the child started by WindowOnXvfb";
+struct DisplaySetUp {
+    HWND window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    GlDevice* device = nullptr;
+
+    bool create() {
         setVideoBackend(VideoBackend::Display);
-        ASSERT_FALSE(videoIsHeadless());
+        EXPECT_FALSE(videoIsHeadless());
         WindowOptions options;
         options.title = "zemb display test";
         options.width = 400, options.height = 200;
         options.openGl = true;
         window = createWindow(options);
-        ASSERT_TRUE(window) << lastWindowError();
+        EXPECT_TRUE(window) << lastWindowError();
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        if (!window || !d3d) return false;
         D3DPRESENT_PARAMETERS p{};
         p.BackBufferWidth = 640, p.BackBufferHeight = 480, p.BackBufferFormat = D3DFMT_X8R8G8B8;
         p.Windowed = 1, p.hDeviceWindow = window, p.EnableAutoDepthStencil = 1, p.AutoDepthStencilFormat = D3DFMT_D24S8;
         RenderDevice* made = nullptr;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0x24, &p, &made), D3D_OK)
+        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, 0x24, &p, &made), D3D_OK)
             << static_cast<GlDirect3D*>(d3d)->lastError();
         device = static_cast<GlDevice*>(made);
+        return device != nullptr;
     }
-    void TearDown() override {
+    ~DisplaySetUp() {
         if (device) device->Release();
         if (d3d) d3d->Release();
         if (window) DestroyWindow(window);
     }
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    GlDevice* device = nullptr;
 };
 
-TEST_F(DisplayWindow, FramesAreFittedIntoTheWindowWithTheirAspect) {
+void framesAreFittedIntoTheWindowWithTheirAspect(DisplaySetUp& s) {
     FrameImage shown;
-    device->setWindowReader([&](const FrameImage& image) { shown = image; });
-    findSelftestFrame("textured")->draw(*device);
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    s.device->setWindowReader([&](const FrameImage& image) { shown = image; });
+    findSelftestFrame("textured")->draw(*s.device);
+    ASSERT_EQ(s.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    s.device->setWindowReader(nullptr);
+    s.device->releaseCurrent();  // drawing took the context: hand it back for the next checks
     ASSERT_EQ(shown.width, 400);
     ASSERT_EQ(shown.height, 200);
     // 640 x 480 fits as 266 x 200, from x 67: black bars left and right.
@@ -75,38 +78,59 @@ TEST_F(DisplayWindow, FramesAreFittedIntoTheWindowWithTheirAspect) {
     EXPECT_TRUE(bottomRight[0] > 200 && bottomRight[1] > 200 && bottomRight[2] > 200);  // white
 }
 
-TEST_F(DisplayWindow, EscapeArrivesAsAKeyMessage) {
-    ASSERT_TRUE(simulateKeyPress(window, VK_ESCAPE));
+void escapeArrivesAsAKeyMessage(DisplaySetUp& s) {
+    ASSERT_TRUE(simulateKeyPress(s.window, VK_ESCAPE));
     MSG m;
     bool escape = false;
-    for (int i = 0; i < 50 && !escape && GetMessageA(&m, window, 0, 0) == 1; ++i)
+    for (int i = 0; i < 50 && !escape && GetMessageA(&m, s.window, 0, 0) == 1; ++i)
         escape = m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
     EXPECT_TRUE(escape);
 }
 
-TEST_F(DisplayWindow, TheCanvasShowsOnlyWhileNoOtherThreadDraws) {
+void theCanvasShowsOnlyWhileNoOtherThreadDraws(DisplaySetUp& s) {
     Canvas canvas(400, 200, 0xFF9696C8u);
-    EXPECT_TRUE(presentCanvas(window, canvas));  // the main thread may paint the loading screen
+    EXPECT_TRUE(presentCanvas(s.window, canvas));  // the main thread may paint the loading screen
     std::thread demo([&] {
-        device->Clear(0, nullptr, 7, 0, 1.0f, 0);  // takes the context and keeps it
-        std::thread main([&] { EXPECT_FALSE(presentCanvas(window, canvas)); });
+        s.device->Clear(0, nullptr, 7, 0, 1.0f, 0);  // takes the context and keeps it
+        std::thread main([&] { EXPECT_FALSE(presentCanvas(s.window, canvas)); });
         main.join();
-        device->releaseCurrent();
+        s.device->releaseCurrent();
     });
     demo.join();
-    EXPECT_TRUE(presentCanvas(window, canvas));
+    EXPECT_TRUE(presentCanvas(s.window, canvas));
 }
 
-TEST_F(DisplayWindow, TitlesFromTheDemoThreadReachTheWindow) {
+void titlesFromTheDemoThreadReachTheWindow(DisplaySetUp& s) {
     std::thread demo([&] {
-        SetWindowTextA(window, "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
-        PostMessageA(window, WM_USER, 0, 0);
+        SetWindowTextA(s.window, "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
+        PostMessageA(s.window, WM_USER, 0, 0);
     });
     demo.join();
     MSG m;
-    while (GetMessageA(&m, window, 0, 0) == 1 && m.message != WM_USER) {
+    while (GetMessageA(&m, s.window, 0, 0) == 1 && m.message != WM_USER) {
     }
-    EXPECT_EQ(windowTitle(window), "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
+    EXPECT_EQ(windowTitle(s.window), "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
+}
+
+void runDisplayChecks() {
+    DisplaySetUp s;
+    ASSERT_TRUE(s.create());
+    {
+        SCOPED_TRACE("fitted frames");
+        framesAreFittedIntoTheWindowWithTheirAspect(s);
+    }
+    {
+        SCOPED_TRACE("escape");
+        escapeArrivesAsAKeyMessage(s);
+    }
+    {
+        SCOPED_TRACE("canvas");
+        theCanvasShowsOnlyWhileNoOtherThreadDraws(s);
+    }
+    {
+        SCOPED_TRACE("title");
+        titlesFromTheDemoThreadReachTheWindow(s);
+    }
 }
 
 // ---- the parent: an Xvfb server for the child ----------------------------------------------
@@ -139,15 +163,16 @@ private:
     std::string display_;
 };
 
-TEST(WindowOnXvfb, TheDisplayTestsPass) {
-    if (std::getenv("ZEMB_TEST_DISPLAY")) GTEST_SKIP() << "already the child";
+TEST(WindowOnXvfb, ShowsFittedFramesAndDeliversKeysAndTitles) {
+    if (std::getenv("ZEMB_TEST_DISPLAY")) return runDisplayChecks();  // the child
     Xvfb server;
     if (!server.start()) GTEST_SKIP() << "Xvfb is not available (scripts/install-deps.sh installs it)";
-    const std::string env = "env DISPLAY=" + server.display() + " ZEMB_TEST_DISPLAY=1 ";
-    const CommandResult child = runCommand(env + "/proc/" + std::to_string(getpid()) +
-                                           "/exe --gtest_filter='DisplayWindow.*' --gtest_brief=0");
+    // A stuck child must not stall the suite: timeout ends it.
+    const std::string env = "timeout -s KILL 120 env DISPLAY=" + server.display() + " ZEMB_TEST_DISPLAY=1 ";
+    const CommandResult child =
+        runCommand(env + "/proc/" + std::to_string(getpid()) + "/exe --gtest_filter='WindowOnXvfb.*'");
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
-    EXPECT_NE(child.out.find("[  PASSED  ] 4 tests"), std::string::npos) << child.out;
+    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
 
     const CommandResult show = runCommand(env + builtProgram("zembtool") + " gl show --seconds 1 --interval 100");
     EXPECT_EQ(show.exitCode, 0) << show.err;

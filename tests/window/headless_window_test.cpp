@@ -22,7 +22,7 @@ using namespace zemb::win;
 class HeadlessWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("ZEMB_TEST_DISPLAY")) GTEST_SKIP() << "display run";
+        if (std::getenv("ZEMB_TEST_DISPLAY")) GTEST_SKIP() << "the display child runs only WindowOnXvfb";
         setVideoBackend(VideoBackend::Headless);
         ASSERT_TRUE(windowsAreHeadless());
     }
