@@ -2,10 +2,12 @@
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 600
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo test-asan test-tsan bench clean
+.PHONY: all deps configure build test demo test-asan test-tsan bench fuzz-music clean
 
 all: build
 
@@ -37,5 +39,11 @@ test-tsan: deps
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
+# The music loader and player under libFuzzer with ASan/UBSan (clang), seeded
+# with real XM modules fetched at run time; not part of `make test`.
+fuzz-music: deps
+	@bash scripts/install-deps.sh clang
+	@bash fuzz/run_music_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD)*.configure.log
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD)*.configure.log $(BUILD_FUZZ).configure.log
