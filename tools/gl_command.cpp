@@ -164,6 +164,42 @@ bool pumpShowMessages(HWND window, size_t& current, size_t count) {
     return true;
 }
 
+// The window and a device drawing into it; false with a message on failure.
+struct ShowWindow {
+    HWND window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    RenderDevice* device = nullptr;
+
+    bool open(const ShowOptions& o, std::string& error) {
+        win::WindowOptions options;
+        options.title = "zembtool gl show";
+        options.width = o.width, options.height = o.height;
+        options.resizable = true;
+        options.openGl = true;
+        window = win::createWindow(options);
+        if (!window) {
+            error = "no window: " + win::lastWindowError();
+            return false;
+        }
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS params{};
+        params.BackBufferWidth = 640, params.BackBufferHeight = 480, params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.Windowed = 1, params.hDeviceWindow = window;
+        params.EnableAutoDepthStencil = 1, params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        const DWORD flags = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
+        if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, flags, &params, &device))) {
+            error = "no GL device for the window: " + (d3d ? static_cast<GlDirect3D*>(d3d)->lastError() : "");
+            return false;
+        }
+        return true;
+    }
+    ~ShowWindow() {
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        if (window) win::DestroyWindow(window);
+    }
+};
+
 int runShow(const Args& args) {
     ShowOptions o;
     std::string error;
@@ -171,47 +207,30 @@ int runShow(const Args& args) {
     if (videoIsHeadless())
         return failure("no display to show a window on (DISPLAY is not set); "
                        "'zembtool gl selftest --out DIR' writes the frames without one");
-    win::WindowOptions options;
-    options.title = "zembtool gl show";
-    options.width = o.width, options.height = o.height;
-    options.resizable = true;
-    options.openGl = true;
-    HWND window = win::createWindow(options);
-    if (!window) return failure("no window: " + win::lastWindowError());
-    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS params{};
-    params.BackBufferWidth = 640, params.BackBufferHeight = 480, params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.Windowed = 1, params.hDeviceWindow = window;
-    params.EnableAutoDepthStencil = 1, params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    RenderDevice* device = nullptr;
-    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING |
-                                         D3DCREATE_MULTITHREADED, &params, &device)))
-        return failure("no GL device for the window: " + static_cast<GlDirect3D*>(d3d)->lastError());
+    ShowWindow shown;
+    if (!shown.open(o, error)) return failure(error);
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    auto shownSince = start;
+    auto since = start;
     size_t current = 0, presented = 0;
-    while (pumpShowMessages(window, current, o.frames.size())) {
+    while (pumpShowMessages(shown.window, current, o.frames.size())) {
         const auto now = Clock::now();
         if (o.seconds > 0 && now - start >= std::chrono::duration<double>(o.seconds)) break;
-        if (now - shownSince >= std::chrono::milliseconds(o.intervalMs)) {
+        if (now - since >= std::chrono::milliseconds(o.intervalMs)) {
             current = (current + 1) % o.frames.size();
-            shownSince = now;
+            since = now;
         }
-        win::SetWindowTextA(window, (std::string("zembtool gl show: ") + o.frames[current]->name).c_str());
-        o.frames[current]->draw(*device);
-        device->Present(nullptr, nullptr, nullptr, nullptr);
+        win::SetWindowTextA(shown.window, (std::string("zembtool gl show: ") + o.frames[current]->name).c_str());
+        o.frames[current]->draw(*shown.device);
+        shown.device->Present(nullptr, nullptr, nullptr, nullptr);
         ++presented;
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     nlohmann::ordered_json result;
-    result["renderer"] = static_cast<GlDevice*>(device)->context().renderer();
+    result["renderer"] = static_cast<GlDevice*>(shown.device)->context().renderer();
     result["presented"] = presented;
     std::printf("%s\n", result.dump().c_str());
-    device->Release();
-    d3d->Release();
-    win::DestroyWindow(window);
     return kExitOk;
 }
 

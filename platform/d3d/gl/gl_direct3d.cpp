@@ -98,45 +98,63 @@ HRESULT GlDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps)
     return D3D_OK;
 }
 
+namespace {
+
+// Why an attempt cannot go ahead, or null when it can.
+const char* refusal(UINT adapter, D3DDEVTYPE type, DWORD behaviourFlags, const D3DPRESENT_PARAMETERS& params,
+                    HRESULT* code) {
+    *code = D3DERR_INVALIDCALL;
+    if (adapter != D3DADAPTER_DEFAULT) return "no such adapter";
+    if (type != D3DDEVTYPE_HAL) {
+        *code = D3DERR_NOTAVAILABLE;
+        return "only the HAL device type exists";
+    }
+    if ((behaviourFlags & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) &&
+        !adapterHasHardwareTnL())
+        return "no hardware vertex processing on this adapter";
+    if (!supportedBackBuffer(params.BackBufferFormat) ||
+        (params.EnableAutoDepthStencil && !supportedDepthStencil(params.AutoDepthStencilFormat)))
+        return "unsupported back buffer or depth format";
+    return nullptr;
+}
+
+GlDeviceSettings settingsFrom(const D3DPRESENT_PARAMETERS& params) {
+    GlDeviceSettings settings;
+    if (params.BackBufferWidth) settings.backBufferWidth = params.BackBufferWidth;
+    if (params.BackBufferHeight) settings.backBufferHeight = params.BackBufferHeight;
+    settings.backBufferFormat = params.BackBufferFormat;
+    if (params.EnableAutoDepthStencil) settings.depthStencilFormat = params.AutoDepthStencilFormat;
+    settings.presentationInterval =
+        params.Windowed ? D3DPRESENT_INTERVAL_IMMEDIATE : params.FullScreen_PresentationInterval;
+    return settings;
+}
+
+}  // namespace
+
 HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
                                  D3DPRESENT_PARAMETERS* params, RenderDevice** device) {
     if (!device || !params) return D3DERR_INVALIDCALL;
     *device = nullptr;
     attempts_.push_back({behaviourFlags, *params});
-    auto fail = [&](HRESULT hr, const char* why) {
-        lastError_ = why;
-        return hr;
-    };
-    if (auto& hook = glDirect3DHooks().createDevice) {
-        if (HRESULT hr = hook(attempts_.back()); FAILED(hr)) return fail(hr, "refused by the test hook");
+    HRESULT code = D3D_OK;
+    if (auto& hook = glDirect3DHooks().createDevice; hook && FAILED(code = hook(attempts_.back()))) {
+        lastError_ = "refused by the test hook";
+        return code;
     }
-    if (adapter != D3DADAPTER_DEFAULT) return fail(D3DERR_INVALIDCALL, "no such adapter");
-    if (type != D3DDEVTYPE_HAL) return fail(D3DERR_NOTAVAILABLE, "only the HAL device type exists");
-    if ((behaviourFlags & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) &&
-        !adapterHasHardwareTnL())
-        return fail(D3DERR_INVALIDCALL, "no hardware vertex processing on this adapter");
-    if (!supportedBackBuffer(params->BackBufferFormat) ||
-        (params->EnableAutoDepthStencil && !supportedDepthStencil(params->AutoDepthStencilFormat)))
-        return fail(D3DERR_INVALIDCALL, "unsupported back buffer or depth format");
-
-    GlDeviceSettings settings;
-    if (params->BackBufferWidth) settings.backBufferWidth = params->BackBufferWidth;
-    if (params->BackBufferHeight) settings.backBufferHeight = params->BackBufferHeight;
-    settings.backBufferFormat = params->BackBufferFormat;
-    if (params->EnableAutoDepthStencil) settings.depthStencilFormat = params->AutoDepthStencilFormat;
-    settings.presentationInterval = params->Windowed ? D3DPRESENT_INTERVAL_IMMEDIATE
-                                                     : params->FullScreen_PresentationInterval;
-
+    if (const char* why = refusal(adapter, type, behaviourFlags, *params, &code)) {
+        lastError_ = why;
+        return code;
+    }
+    // The device window (or else the focus window) gives the context; no window: headless.
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     std::shared_ptr<GlContext> context =
         window ? static_cast<DeviceWindow*>(window)->deviceContext() : GlContext::createHeadless(&lastError_);
-    if (!context) return fail(D3DERR_NOTAVAILABLE, "no GL context for the window");
-    std::string error;
-    std::unique_ptr<GlDevice> made = GlDevice::create(std::move(context), settings, &error);
-    if (!made) {
-        lastError_ = error;
+    if (!context) {
+        if (window) lastError_ = "no GL context for the window";
         return D3DERR_NOTAVAILABLE;
     }
+    std::unique_ptr<GlDevice> made = GlDevice::create(std::move(context), settingsFrom(*params), &lastError_);
+    if (!made) return D3DERR_NOTAVAILABLE;
     made->setDeletedByRelease();
     *device = made.release();
     lastError_.clear();
