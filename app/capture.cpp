@@ -171,7 +171,9 @@ std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fp
     return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
             "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
             std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight), "-framerate", std::to_string(fps),
-            "-i", "pipe:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p",
+            "-i", "pipe:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "23",
+            // The second run-through's random gamma ramps make every frame new noise: cap the rate.
+            "-maxrate", "5M", "-bufsize", "10M", "-pix_fmt", "yuv420p",
             target.videoPath};
 }
 
