@@ -23,11 +23,14 @@ void GlContext::readStrings() {
 
 void GlContext::destroyGlObjects() {
     if (!presenter_) return;
-    if (makeCurrent()) {
+    const bool heldBefore = isCurrent();
+    if (tryMakeCurrent()) {
         presenter_.reset();
-        releaseCurrent();
+        if (!heldBefore) releaseCurrent();
     } else {
-        presenter_.release();  // no way to reach the objects any more: leave them to the driver
+        // Another thread holds the context: the objects go with the context itself.
+        presenter_->forgetGlObjects();
+        presenter_.reset();
     }
 }
 

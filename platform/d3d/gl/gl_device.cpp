@@ -103,11 +103,14 @@ FvfLayout fvfLayout(DWORD fvf) {
 
 GlDevice::GlDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+// The GL objects are deleted when the context is free or ours. While another
+// thread holds it (a device destroyed under a drawing thread), waiting could
+// last for ever: the objects are left to go with the context instead.
 GlDevice::~GlDevice() {
-    if (impl_->context->makeCurrent()) {
-        impl_->destroyGlObjects();
-        impl_->context->releaseCurrent();
-    }
+    const bool heldBefore = impl_->context->isCurrent();
+    if (!impl_->context->tryMakeCurrent()) return;
+    impl_->destroyGlObjects();
+    if (!heldBefore) impl_->context->releaseCurrent();
 }
 
 std::unique_ptr<GlDevice> GlDevice::create(std::shared_ptr<GlContext> context, const GlDeviceSettings& settings,

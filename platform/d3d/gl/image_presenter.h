@@ -15,6 +15,8 @@ public:
     ImagePresenter(const ImagePresenter&) = delete;
     ImagePresenter& operator=(const ImagePresenter&) = delete;
 
+    // Drops the GL names without deleting them (they go with their context).
+    void forgetGlObjects() { program_ = vertexArray_ = texture_ = 0; }
     // Clears the default framebuffer to black and draws the 0xAARRGGBB image
     // (row 0 at the top) fitted into a drawable of drawableWidth x drawableHeight.
     void draw(const std::uint32_t* argb, int width, int height, int drawableWidth, int drawableHeight);
