@@ -3,6 +3,18 @@
 // The HWND of a window can be given to CreateDevice: the device then draws
 // into the window's GL context. Call everything on the main thread, except
 // SetWindowTextA, PostMessageA and presentCanvas, which any thread may call.
+//
+// The demo's use, in order:
+//   1. setVideoBackend(...) from the options (video_system.h), then
+//      createWindow({.fullscreen = true, .openGl = true, ...}) on the main thread;
+//   2. paint the loading screen into a Canvas and presentCanvas() it;
+//   3. Direct3DCreate8(220)->CreateDevice(..., hwnd, ...) (gl_direct3d.h): the
+//      device is made on this thread, which lets go of the GL context at once;
+//   4. the demo thread builds content (no GL needed) while the main thread
+//      keeps painting; its first Clear takes the context for good, after which
+//      presentCanvas returns FALSE and the frames show instead;
+//   5. the main thread loops on GetMessageA/DispatchMessageA (message_loop.h);
+//      the demo thread sets the title with SetWindowTextA, which never waits.
 #pragma once
 
 #include <climits>
