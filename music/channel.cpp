@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace zemb {
 
@@ -82,11 +83,29 @@ void updatePanning(const Channel& channel, Voice& v) {
     v.rightTarget = (255 - v.panning) * v.volume / 255;
 }
 
-// Frequency in Hz of a period: linear table, or the Amiga conversion.
+std::int64_t linearFrequency(std::int32_t exponent) {
+    const double f = 8363.0 * std::pow(2.0, static_cast<double>(exponent) / 768.0);
+    return static_cast<std::int64_t>(std::min(f, 2147483647.0));  // very high pitches saturate
+}
+
+// Frequency in Hz of a period: linear table, or the Amiga conversion. The
+// pitch is updated for every channel on every tick, so the linear results are
+// remembered in a small direct-mapped table (used only by the mixing thread).
 std::int64_t frequencyOf(std::int32_t period, std::int32_t offset, bool linear) {
     if (!linear) return 14317056 / (period + offset);
-    const double f = 8363.0 * std::pow(2.0, static_cast<double>(4608 - period + offset) / 768.0);
-    return static_cast<std::int64_t>(std::min(f, 2147483647.0));  // very high pitches saturate
+    struct Entry {
+        std::int32_t exponent;
+        std::int64_t frequency;
+    };
+    static std::array<Entry, 256> memo = [] {
+        std::array<Entry, 256> m{};
+        for (auto& e : m) e = {std::numeric_limits<std::int32_t>::min(), 0};
+        return m;
+    }();
+    const std::int32_t exponent = 4608 - period + offset;
+    Entry& e = memo[static_cast<std::uint32_t>(exponent) & 255];
+    if (e.exponent != exponent) e = {exponent, linearFrequency(exponent)};
+    return e.frequency;
 }
 
 void updatePitch(const Channel& channel, const Song& song, Voice& v) {

@@ -17,11 +17,12 @@ public:
     SdlAudioDevice() = default;
     ~SdlAudioDevice() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (initialized_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool open(const WAVEFORMATEX& format) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        initialized_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!initialized_) return false;
         SDL_AudioSpec want{};
         want.freq = static_cast<int>(format.nSamplesPerSec);
         want.format = AUDIO_S16LSB;
@@ -75,6 +76,7 @@ private:
         played_.fetch_add(length);
     }
 
+    bool initialized_ = false;
     SDL_AudioDeviceID device_ = 0;
     const std::uint8_t* ring_ = nullptr;
     std::uint32_t ringBytes_ = 0;
