@@ -245,8 +245,7 @@ LRESULT DispatchMessageA(const MSG* message) {
     Window* w = findWindow(message->hwnd);
     if (!w) return 0;
     if (w->proc) return w->proc(message->hwnd, message->message, message->wParam, message->lParam);
-    if (message->message == WM_PAINT) w->needsPaint = false;
-    return 0;
+    return DefWindowProcA(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -16,8 +16,8 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Nothing to do: characters are not generated. Kept for the shape of the loop.
 BOOL TranslateMessage(const MSG* message);
-// Calls the window procedure of the message's window; WM_PAINT without one is
-// taken as painted.
+// Calls the window procedure of the message's window, or DefWindowProcA for a
+// window without one (so WM_CLOSE destroys it and WM_DESTROY gets queued).
 LRESULT DispatchMessageA(const MSG* message);
 // Calls the window procedure now (main thread).
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

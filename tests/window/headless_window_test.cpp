@@ -121,11 +121,15 @@ TEST_F(HeadlessWindow, ClosingDestroysAndDestroyReachesTheProcedureOnce) {
     EXPECT_EQ(GetMessageA(&m, window, 0, 0), -1);
 }
 
-TEST_F(HeadlessWindow, AWindowWithoutProcedureGetsItsDestroyQueued) {
+TEST_F(HeadlessWindow, AWindowWithoutProcedureIsClosedByDispatchAndGetsItsDestroyQueued) {
     ASSERT_TRUE(make());
     drain();
-    ASSERT_TRUE(DestroyWindow(window));
+    PostMessageA(window, WM_CLOSE, 0, 0);
     MSG m;
+    ASSERT_EQ(GetMessageA(&m, window, 0, 0), 1);
+    EXPECT_EQ(m.message, WM_CLOSE);
+    DispatchMessageA(&m);  // the default handling destroys the window
+    EXPECT_FALSE(IsWindow(window));
     ASSERT_EQ(GetMessageA(&m, window, 0, 0), 1);
     EXPECT_EQ(m.message, WM_DESTROY);
     EXPECT_EQ(GetMessageA(&m, window, 0, 0), -1);
