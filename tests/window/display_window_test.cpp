@@ -112,6 +112,21 @@ void titlesFromTheDemoThreadReachTheWindow(DisplaySetUp& s) {
     EXPECT_EQ(windowTitle(s.window), "Vindra Zemb Intro deluxe [part 1/6] [time = 0] [fps = 0]");
 }
 
+void aWindowWithoutGlShowsItsCanvas() {
+    WindowOptions options;
+    options.title = "D3d8 Zemb setup";
+    options.width = 260, options.height = 410;
+    options.topmost = true;
+    HWND dialog = createWindow(options);
+    ASSERT_TRUE(dialog) << lastWindowError();
+    Canvas canvas(260, 410, 0xFFD4D0C8u);
+    canvas.drawText(5, 15, "Choose the zembest mode", 0xFF000000u);
+    EXPECT_TRUE(presentCanvas(dialog, canvas));
+    MSG m;
+    while (PeekMessageA(&m, dialog, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_TRUE(DestroyWindow(dialog));
+}
+
 void runDisplayChecks() {
     DisplaySetUp s;
     ASSERT_TRUE(s.create());
@@ -130,6 +145,10 @@ void runDisplayChecks() {
     {
         SCOPED_TRACE("title");
         titlesFromTheDemoThreadReachTheWindow(s);
+    }
+    {
+        SCOPED_TRACE("window without GL");
+        aWindowWithoutGlShowsItsCanvas();
     }
 }
 
