@@ -22,6 +22,13 @@ bool displayVariableSet() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// SDL's drivers that show nothing on any screen.
+bool realVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0 &&
+           SDL_strcmp(driver, "evdev") != 0;
+}
+
 // Decides once; starting SDL's video is part of the decision for Automatic.
 void resolveLocked() {
     if (gResolved) return;
@@ -31,6 +38,12 @@ void resolveLocked() {
         return;
     }
     gHeadless = SDL_InitSubSystem(SDL_INIT_VIDEO) != 0;
+    if (!gHeadless && gRequested == VideoBackend::Automatic && !realVideoDriver()) {
+        // DISPLAY was set but no server answered, and SDL fell back to a driver that
+        // shows nothing: run headless rather than open invisible windows.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gHeadless = true;
+    }
 }
 
 D3DFORMAT formatOf(Uint32 sdlFormat) {
