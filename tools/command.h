@@ -2,6 +2,7 @@
 // ZEMB_TOOL_COMMAND; main dispatches on the first argument.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ const std::string* optionValue(const Args& args, const std::string& key);
 std::vector<std::string> optionValues(const Args& args, const std::string& key);
 bool parseDouble(const std::string& text, double& out);
 bool parseInt(const std::string& text, long& out);
+// Hex digits to bytes, white space ignored; false with a message on a bad
+// digit or an odd number of digits (no digits at all gives no bytes).
+bool parseHex(const std::string& text, std::vector<std::uint8_t>& bytes, std::string& error);
+// `size` bytes as lower-case hex digits, two per byte.
+std::string hexOf(const std::uint8_t* bytes, int size);
+// A float as JSON text that reads back as the same single-precision value; "null" when not finite.
+std::string floatJson(float value);
+// Whether `text` ends with `tail`.
+bool endsWith(const std::string& text, const std::string& tail);
+// The whole file as bytes; false when it cannot be opened or read.
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace zemb::tool
 

@@ -1,7 +1,6 @@
 // zembtool content: assemble .zsrc sources into stream bytes and back.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -21,13 +20,6 @@ constexpr const char* kUsage =
     "        bytes that read completely as a texture group are one, anything else a scene.\n"
     "Errors name the file, the line (or byte offset) and the reason; exit status 2.\n";
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool writeFile(const std::string& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary);
     if (!out) return false;
@@ -39,9 +31,9 @@ int runAsm(const Args& args) {
     if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usageError("content", "asm needs a source file");
     const std::string* out = optionValue(args, "--out");
     if (!out) return usageError("content", "asm needs --out FILE.bin");
-    std::string text;
-    if (!readFile(args[1], text)) return usageError("content", "cannot read " + args[1]);
-    contentasm::AsmOutcome r = contentasm::assemble(text, args[1]);
+    std::vector<std::uint8_t> bytes;
+    if (!readFileBytes(args[1], bytes)) return usageError("content", "cannot read " + args[1]);
+    contentasm::AsmOutcome r = contentasm::assemble(std::string(bytes.begin(), bytes.end()), args[1]);
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", r.error.c_str());
         return kExitUsage;
@@ -71,10 +63,9 @@ int runDisasm(const Args& args) {
         else if (*k == "scene") kind = contentasm::StreamKind::Scene;
         else return usageError("content", "--kind is textures or scene, not '" + *k + "'");
     }
-    std::string bytes;
-    if (!readFile(args[1], bytes)) return usageError("content", "cannot read " + args[1]);
-    contentasm::DisasmOutcome r =
-        contentasm::disassemble(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), kind);
+    std::vector<std::uint8_t> bytes;
+    if (!readFileBytes(args[1], bytes)) return usageError("content", "cannot read " + args[1]);
+    contentasm::DisasmOutcome r = contentasm::disassemble(bytes.data(), bytes.size(), kind);
     if (!r.ok) {
         std::fprintf(stderr, "%s: %s\n", args[1].c_str(), r.error.c_str());
         return kExitUsage;

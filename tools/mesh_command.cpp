@@ -1,11 +1,9 @@
 // zembtool mesh: build one object's mesh from its generator and modifier
 // records, as the scene builder does, and export it as JSON or OBJ.
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,45 +40,6 @@ constexpr const char* kUsage =
     "Bad input prints one line on stderr and exits with status 2.\n";
 
 int fail(const std::string& message) { return usageError("mesh", message); }
-
-// A float as text that reads back as the same single-precision value.
-std::string number(float value) {
-    if (!std::isfinite(value)) return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
-}
-
-bool parseHex(const std::string& text, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::string digits;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (std::isspace(c)) continue;
-        if (!std::isxdigit(c)) {
-            error = "not a hex digit: '" + std::string(1, static_cast<char>(c)) + "' at character " +
-                    std::to_string(i + 1);
-            return false;
-        }
-        digits += static_cast<char>(c);
-    }
-    if (digits.size() % 2 != 0) {
-        error = "odd number of hex digits (" + std::to_string(digits.size()) + ")";
-        return false;
-    }
-    for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return true;
-}
-
-bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 // The object's operators as read from the input bytes.
 struct ObjectRecords {
@@ -139,7 +98,7 @@ bool readObject(const std::vector<std::uint8_t>& bytes, ObjectRecords& records, 
 
 std::string vertexJson(const MeshVertex& v) {
     std::string out = "[";
-    for (int c = 0; c < 8; ++c) out += (c ? "," : "") + number(v.component(c));
+    for (int c = 0; c < 8; ++c) out += (c ? "," : "") + floatJson(v.component(c));
     return out + "]";
 }
 
@@ -154,10 +113,10 @@ std::string meshJson(const MeshNode& node) {
 
 std::string meshObj(const MeshNode& node) {
     std::string out = "# zembtool mesh build: " + std::to_string(node.vertexCount) + " vertices\n";
-    for (const MeshVertex& v : node.vertices) out += "v " + number(v.x) + " " + number(v.y) + " " + number(v.z) + "\n";
-    for (const MeshVertex& v : node.vertices) out += "vt " + number(v.u) + " " + number(v.v) + "\n";
+    for (const MeshVertex& v : node.vertices) out += "v " + floatJson(v.x) + " " + floatJson(v.y) + " " + floatJson(v.z) + "\n";
+    for (const MeshVertex& v : node.vertices) out += "vt " + floatJson(v.u) + " " + floatJson(v.v) + "\n";
     for (const MeshVertex& v : node.vertices)
-        out += "vn " + number(v.nx) + " " + number(v.ny) + " " + number(v.nz) + "\n";
+        out += "vn " + floatJson(v.nx) + " " + floatJson(v.ny) + " " + floatJson(v.nz) + "\n";
     const bool indexed = node.indexCount > 0;
     const int corners = indexed ? node.indexCount : node.vertexCount;
     for (int k = 0; 3 * k + 2 < corners; ++k) {
@@ -170,10 +129,6 @@ std::string meshObj(const MeshNode& node) {
         out += "\n";
     }
     return out;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 struct Options {
@@ -220,7 +175,7 @@ int build(const Options& options) {
     if (start != std::string::npos && options.input[start] == '@') {
         std::string path = options.input.substr(start + 1);
         path.erase(path.find_last_not_of(' ') + 1);
-        if (!readFileBytes(path, bytes, error)) return fail(error);
+        if (!readFileBytes(path, bytes)) return fail("cannot read '" + path + "'");
     } else if (!parseHex(options.input, bytes, error)) {
         return fail(error);
     }

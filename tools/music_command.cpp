@@ -5,8 +5,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -38,12 +36,10 @@ const char* const kUsage =
     "        until the end of the song, S seconds, or Ctrl-C; --null plays silently\n";
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!readFileBytes(path, bytes)) {
         error = "cannot read " + path;
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (bytes.size() > 0x7FFFFFFF) {
         error = path + ": file too large";
         return false;

@@ -1,5 +1,4 @@
 // zembtool ops: decode one operator record, evaluate one of its tracks.
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,50 +29,6 @@ constexpr const char* kUsage =
 
 int fail(const std::string& message) { return usageError("ops", message); }
 
-// A float as JSON that reads back as the same single-precision value.
-std::string number(float value) {
-    if (!std::isfinite(value)) return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
-}
-
-std::string hexOf(const std::uint8_t* bytes, int size) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < size; ++i) {
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-    return out;
-}
-
-// Hex digits to bytes, whitespace ignored; false with a message on bad input.
-bool parseHex(const std::string& text, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::string digits;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (std::isspace(c)) continue;
-        if (!std::isxdigit(c)) {
-            error = "not a hex digit: '" + std::string(1, static_cast<char>(c)) + "' at character " +
-                    std::to_string(i + 1);
-            return false;
-        }
-        digits += static_cast<char>(c);
-    }
-    if (digits.empty()) {
-        error = "no record bytes given";
-        return false;
-    }
-    if (digits.size() % 2 != 0) {
-        error = "odd number of hex digits (" + std::to_string(digits.size()) + ")";
-        return false;
-    }
-    for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return true;
-}
-
 // The record of the positional arguments, read with every class registered.
 struct Record {
     std::unique_ptr<Operator> op;
@@ -84,6 +39,10 @@ struct Record {
 bool readRecord(const std::string& hex, Record& record, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!parseHex(hex, bytes, error)) return false;
+    if (bytes.empty()) {
+        error = "no record bytes given";
+        return false;
+    }
     registerAllOperators();
     const ReadResult read = readOperator(bytes.data(), bytes.data() + bytes.size());
     if (!read.op) {
@@ -106,7 +65,7 @@ std::string trackFields(const Operator& op, int i) {
     for (int k = 0; k < (size - 2) / 4; ++k) {
         float value;
         std::memcpy(&value, bytes + 2 + 4 * k, sizeof value);
-        out += (k ? "," : "") + number(value);
+        out += (k ? "," : "") + floatJson(value);
     }
     return out + "]";
 }
@@ -165,11 +124,11 @@ int track(const std::string& hex, const Args& args) {
         std::string value;
         if (shape == TrackShape::Vector) {
             const Vec3 v = op.trackVector(i, t);
-            value = "[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]";
+            value = "[" + floatJson(v.x) + "," + floatJson(v.y) + "," + floatJson(v.z) + "]";
         } else {
-            value = number(op.trackScalar(i, t));
+            value = floatJson(op.trackScalar(i, t));
         }
-        out += std::string(k ? "," : "") + "{\"t\":" + number(t) + ",\"value\":" + value +
+        out += std::string(k ? "," : "") + "{\"t\":" + floatJson(t) + ",\"value\":" + value +
                ",\"active\":" + (op.trackActive(i, t, shape) ? "true" : "false") + "}";
     }
     std::printf("%s]\n", out.c_str());

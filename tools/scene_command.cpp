@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <typeinfo>
@@ -57,13 +55,6 @@ constexpr const char* kUsage =
     "missing OpenGL device or an unwritable output exits with status 1.\n";
 
 int fail(const std::string& message) { return usageError("scene", message); }
-
-bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // A float as a decimal that reads back as the same float (9 significant digits).
 double num(float value) {
@@ -120,10 +111,7 @@ json paramJson(const Operator& op, int type, int i) {
     case kTripleParam: return json::array({b[0], b[1], b[2]});
     case kBlobParam: {
         const int length = b[0] | (b[1] << 8);
-        static const char digits[] = "0123456789abcdef";
-        std::string hex;
-        for (int k = 0; k < length; ++k) hex += {digits[b[2 + k] >> 4], digits[b[2 + k] & 15]};
-        return json{{"length", length}, {"hex", hex}};
+        return json{{"length", length}, {"hex", hexOf(b + 2, length)}};
     }
     default: return trackJson(op, i, type == NodeAnimatorOp::kType && i >= 1 && i <= 3);
     }

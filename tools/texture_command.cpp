@@ -2,9 +2,7 @@
 // contact sheet of the kept images.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,11 +52,6 @@ int fail(const std::string& message) {
     return kExitFailure;
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
-}
-
 // Parses the arguments after the verb; returns an error message or "".
 std::string parseOptions(const Args& args, Options& options) {
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -85,9 +78,7 @@ std::string parseOptions(const Args& args, Options& options) {
 
 // Reads and checks one group file; `bytes` must outlive the returned spans.
 std::string loadGroup(const std::string& path, std::vector<std::uint8_t>& bytes, GroupFile& file) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read " + path;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!readFileBytes(path, bytes)) return "cannot read " + path;
     file = parseGroupFile(bytes);
     return file.error.empty() ? std::string() : path + ": " + file.error;
 }

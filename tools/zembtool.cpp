@@ -1,8 +1,12 @@
 // zembtool: the content author's and tester's tool. Subcommands print JSON
 // (or write the file asked for), exit 0 on success, 2 on bad input.
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tools/command.h"
@@ -73,6 +77,55 @@ bool parseInt(const std::string& text, long& out) {
     char* end = nullptr;
     out = std::strtol(text.c_str(), &end, 0);
     return end && *end == '\0';
+}
+
+bool parseHex(const std::string& text, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::string digits;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c)) continue;
+        if (!std::isxdigit(c)) {
+            error = "not a hex digit: '" + std::string(1, static_cast<char>(c)) + "' at character " +
+                    std::to_string(i + 1);
+            return false;
+        }
+        digits += static_cast<char>(c);
+    }
+    if (digits.size() % 2 != 0) {
+        error = "odd number of hex digits (" + std::to_string(digits.size()) + ")";
+        return false;
+    }
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return true;
+}
+
+std::string hexOf(const std::uint8_t* bytes, int size) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string floatJson(float value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 }  // namespace zemb::tool
