@@ -1,33 +1,103 @@
-// Cost of the per-frame gamma ramp and of one whole driver frame (TraceDevice
-// without recording growth: calls are cleared each iteration).
+// Cost of the per-frame gamma ramp and of one whole driver frame. The frame
+// loop must not allocate: the frame benchmark counts heap allocations.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "app/demo_driver.h"
 #include "app/gamma_ramp.h"
-#include "platform/d3d/trace_device.h"
+#include "platform/clock/clock.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counting replacements of the global allocation functions.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void BM_GammaRamp(benchmark::State& state) {
-    zemb::D3DGAMMARAMP ramp{};
-    float t = 3.5f;
-    zemb::ClockReader reader{[](void* c) { return *static_cast<float*>(c); }, &t};
+using namespace zemb;
+
+// A device that does nothing, so the frame's own cost is what is measured.
+class NullDevice final : public RenderDevice {
+public:
+    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3D_OK; }
+    HRESULT BeginScene() override { return D3D_OK; }
+    HRESULT EndScene() override { return D3D_OK; }
+    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return D3D_OK; }
+    void SetGammaRamp(DWORD, const D3DGAMMARAMP*) override {}
+    HRESULT GetDeviceCaps(D3DCAPS8*) override { return D3D_OK; }
+    HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture8**) override {
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer8**) override {
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer8**) override {
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return D3D_OK; }
+    HRESULT SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) override { return D3D_OK; }
+    HRESULT SetTexture(DWORD, IDirect3DTexture8*) override { return D3D_OK; }
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE, const D3DMATRIX*) override { return D3D_OK; }
+    HRESULT SetMaterial(const D3DMATERIAL8*) override { return D3D_OK; }
+    HRESULT SetLight(DWORD, const D3DLIGHT8*) override { return D3D_OK; }
+    HRESULT LightEnable(DWORD, BOOL) override { return D3D_OK; }
+    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer8*, UINT) override { return D3D_OK; }
+    HRESULT SetIndices(IDirect3DIndexBuffer8*, UINT) override { return D3D_OK; }
+    HRESULT SetVertexShader(DWORD) override { return D3D_OK; }
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return D3D_OK; }
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) override { return D3D_OK; }
+    ULONG Release() override { return 0; }
+};
+
+void runRamp(benchmark::State& state, float time, bool secondPass) {
+    D3DGAMMARAMP ramp{};
+    float t = time;
+    ClockReader reader{[](void* c) { return *static_cast<float*>(c); }, &t};
     for (auto _ : state) {
-        zemb::computeGammaRamp(ramp, reader, false);
+        computeGammaRamp(ramp, reader, secondPass);
         benchmark::DoNotOptimize(ramp);
     }
 }
+
+void BM_GammaRamp(benchmark::State& state) { runRamp(state, 3.5f, false); }
 BENCHMARK(BM_GammaRamp);
 
-void BM_GammaRampSecondPass(benchmark::State& state) {
-    zemb::D3DGAMMARAMP ramp{};
-    float t = 12.0f;
-    zemb::ClockReader reader{[](void* c) { return *static_cast<float*>(c); }, &t};
-    for (auto _ : state) {
-        zemb::computeGammaRamp(ramp, reader, true);
-        benchmark::DoNotOptimize(ramp);
-    }
-}
+void BM_GammaRampSecondPass(benchmark::State& state) { runRamp(state, 12.0f, true); }
 BENCHMARK(BM_GammaRampSecondPass);
+
+// One frame of the loop without content: part switch, clear, ramp, title, present.
+void BM_DriverFrame(benchmark::State& state) {
+    useVirtualClock(0);
+    resetTimeline();
+    NullDevice device;
+    DemoServices services;
+    services.setTitle = [](void*, const char* text) { benchmark::DoNotOptimize(text); };
+    DemoDriver driver(device, services);
+    driver.start();
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        if (driver.frame()) {  // the sequence ended: start it again
+            resetTimeline();
+            driver.start();
+        }
+        advanceVirtualClock(16);
+    }
+    const long allocations = gAllocations.load() - before;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (allocations != 0) state.SkipWithError("the frame loop allocated");
+    useRealClock();
+}
+BENCHMARK(BM_DriverFrame);
 
 }  // namespace
