@@ -124,7 +124,14 @@ bool endsWith(const std::string& text, const std::string& tail) {
 bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A failing read (a directory opens but cannot be read) throws from the
+    // stream buffer even with the stream's exceptions off.
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        bytes.clear();
+        return false;
+    }
     return !in.bad();
 }
 

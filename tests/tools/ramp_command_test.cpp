@@ -32,5 +32,16 @@ TEST(ZembTool, BadArgumentsGiveOneLineAndStatus2) {
     }
 }
 
+TEST(ZembTool, ADirectoryGivenAsAnInputFileIsUnreadable) {
+    const std::string dir = ::testing::TempDir();
+    for (const std::string& args : {"mesh build @" + dir + " --out x.json", "scene check " + dir,
+                                   "texture run " + dir + " --slot 3 --out x.png", "content asm " + dir + " --out x.bin",
+                                   "content disasm " + dir, "music info " + dir}) {
+        const CommandResult r = runCommand(builtProgram("zembtool") + " " + args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.err.find("cannot read"), std::string::npos) << args << ": " << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace zemb::test
