@@ -15,7 +15,7 @@ XmModule twoPatternModule() {
     m.patterns[0].at(0, 0, 2) = {49, 1, 0x40, 0xF, 0x03};
     m.patterns[0].at(1, 1, 2) = {97, 0, 0, 0, 0};  // key-off
     m.patterns[1].rows = 16;
-    m.patterns[1].packed = false;
+    m.patterns[1].coding = XmCellCoding::Plain;
     m.patterns[1].at(2, 1, 2) = {10, 200, 0, 0, 0};  // instrument 200 is out of range
     m.instruments.push_back(simpleInstrument({0, 10, 20}));
     return m;

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_command.h"
-#include "support/xm_writer.h"
+#include "music/xm_writer.h"
 
 namespace zemb::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "music/memory_file.h"
 #include "music/mixer.h"
 #include "music/output.h"
-#include "support/xm_writer.h"
+#include "music/xm_writer.h"
 
 namespace zemb::test {
 

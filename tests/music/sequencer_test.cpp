@@ -217,7 +217,7 @@ TEST_F(Sequencer, VolumeColumnPortamentoChangesPitchWithoutRestart) {
 
 TEST_F(Sequencer, NotesAboveNinetySixAreIgnored) {
     XmModule m = oneChannel();
-    m.patterns[0].packed = false;
+    m.patterns[0].coding = XmCellCoding::Plain;
     m.patterns[0].at(0, 0, 1) = {120, 1, 0, 0, 0};
     SongPtr song = start(m);
     ASSERT_TRUE(song);

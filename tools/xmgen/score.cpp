@@ -242,7 +242,7 @@ Score parseScore(const std::string& text) {
 
 // ---- composing ----
 
-using Track = std::vector<Cell>;  // one channel's cells over the whole song
+using Track = std::vector<XmCell>;  // one channel's cells over the whole song
 
 // The steps of a step-string part, repeated to fill the section; after a final
 // '!' the part plays once and the rest of the section is silent.
@@ -262,7 +262,7 @@ std::string steps(const std::string& text, int line) {
 
 std::uint8_t volumeByte(int v) { return static_cast<std::uint8_t>(0x10 + std::clamp(v, 0, 64)); }
 
-void play(Cell& c, int note, int instrument, int volume) {
+void play(XmCell& c, int note, int instrument, int volume) {
     c.note = static_cast<std::uint8_t>(note + 1);
     c.instrument = static_cast<std::uint8_t>(instrument);
     c.volume = volumeByte(volume);
@@ -288,11 +288,11 @@ int degree(char d, const Chord& chord, int line) {
     }
 }
 
-void composeDrums(const Channel& ch, const std::string& text, int line, Cell* rows) {
+void composeDrums(const Channel& ch, const std::string& text, int line, XmCell* rows) {
     const std::string st = steps(text, line);
     for (int r = 0; r < kSectionRows; ++r) {
         const char c = st[r];
-        Cell& cell = rows[r];
+        XmCell& cell = rows[r];
         auto scaled = [&](double f) { return static_cast<int>(std::lround(ch.volume * f)); };
         switch (c) {
         case '.': case '-': break;
@@ -304,7 +304,7 @@ void composeDrums(const Channel& ch, const std::string& text, int line, Cell* ro
         case '*':
             play(cell, 48, ch.instrument, scaled(0.6));
             cell.effect = kEffectRetrig;
-            cell.param = 0x02;
+            cell.parameter = 0x02;
             break;
         default: {
             auto hit = ch.hits.find(c);
@@ -315,12 +315,12 @@ void composeDrums(const Channel& ch, const std::string& text, int line, Cell* ro
     }
 }
 
-void composeTonal(const Channel& ch, const Section& sec, const std::string& text, int line, Cell* rows) {
+void composeTonal(const Channel& ch, const Section& sec, const std::string& text, int line, XmCell* rows) {
     const std::string st = steps(text, line);
     for (int r = 0; r < kSectionRows; ++r) {
         const char c = st[r];
         const Chord& chord = sec.chords[r / kStepsPerBar];
-        Cell& cell = rows[r];
+        XmCell& cell = rows[r];
         if (c == '.' || c == '-') continue;
         if (c == '^') {
             cell.note = kKeyOff;
@@ -331,7 +331,7 @@ void composeTonal(const Channel& ch, const Section& sec, const std::string& text
             if (c != 'x' && c != 'o') throw ScoreError(line, std::string("arp steps are x, o, ., - or ^, not '") + c + "'");
             play(cell, root, ch.instrument, c == 'x' ? ch.volume : ch.volume * 2 / 3);
             cell.effect = kEffectArpeggio;
-            cell.param = static_cast<std::uint8_t>(((chord.minor ? 3 : 4) << 4) | 7);
+            cell.parameter = static_cast<std::uint8_t>(((chord.minor ? 3 : 4) << 4) | 7);
         } else {
             play(cell, root + degree(c, chord, line), ch.instrument, ch.volume);
         }
@@ -340,7 +340,7 @@ void composeTonal(const Channel& ch, const Section& sec, const std::string& text
 
 // Pads: chord tone `voice` of each chord, all three voices inside one octave window
 // from `low`, so the voicing moves by small steps. "chord" plays at every chord change.
-void composePad(const Channel& ch, const Section& sec, const std::string& text, int line, Cell* rows) {
+void composePad(const Channel& ch, const Section& sec, const std::string& text, int line, XmCell* rows) {
     std::string mode = words(text).empty() ? "" : words(text)[0];
     if (mode != "chord") throw ScoreError(line, "a pad part is 'chord'");
     for (int bar = 0; bar < kBars; ++bar) {
@@ -354,7 +354,7 @@ void composePad(const Channel& ch, const Section& sec, const std::string& text, 
 }
 
 // Melody: tokens NOTE[:steps], .[:steps] (rest), -[:steps] (hold), ^ (key off), | (bar line).
-void composeMelody(const Channel& ch, const std::string& text, int line, Cell* rows) {
+void composeMelody(const Channel& ch, const std::string& text, int line, XmCell* rows) {
     int at = 0;
     int barStart = 0;
     for (const std::string& tok : words(text)) {
@@ -411,7 +411,7 @@ private:
         const Section& section = s_.sections[sec];
         for (const auto& [c, part] : section.parts) {
             const Channel& ch = s_.channels[c];
-            Cell* rows = &tracks_[c][sec * kSectionRows];
+            XmCell* rows = &tracks_[c][sec * kSectionRows];
             const auto& [line, text] = part;
             switch (ch.kind) {
             case Kind::Drums: composeDrums(ch, text, line, rows); break;
@@ -431,9 +431,9 @@ private:
             if (ch.kind != Kind::Echo) continue;
             const Track& src = tracks_[ch.echoOf];
             for (int r = 0; r < rows_; ++r) {
-                const Cell& from = src[r];
+                const XmCell& from = src[r];
                 if (!from.note) continue;
-                Cell& to = tracks_[c][(r + ch.echoDelay) % rows_];
+                XmCell& to = tracks_[c][(r + ch.echoDelay) % rows_];
                 to.note = from.note;
                 to.instrument = from.instrument;
                 if (from.volume)
@@ -450,7 +450,7 @@ private:
                 const int prev = (sec + n - 1) % n;
                 if (active(sec, static_cast<int>(c)) || !active(prev, static_cast<int>(c))) continue;
                 const int delay = s_.channels[c].kind == Kind::Echo ? s_.channels[c].echoDelay : 0;
-                Cell& cell = tracks_[c][sec * kSectionRows + delay];
+                XmCell& cell = tracks_[c][sec * kSectionRows + delay];
                 if (!cell.note) cell.note = kKeyOff;
             }
     }
@@ -459,10 +459,10 @@ private:
         for (std::size_t c = 0; c < s_.channels.size(); ++c) {
             const int pan = s_.channels[c].pan;
             if (pan < 0) continue;
-            for (Cell& cell : tracks_[c])
-                if (cell.instrument && !cell.effect && !cell.param) {
+            for (XmCell& cell : tracks_[c])
+                if (cell.instrument && !cell.effect && !cell.parameter) {
                     cell.effect = kEffectPanning;
-                    cell.param = static_cast<std::uint8_t>(pan);
+                    cell.parameter = static_cast<std::uint8_t>(pan);
                 }
         }
     }
@@ -482,10 +482,10 @@ private:
 
     void putTempo(int row, int bpm) {
         for (int c = static_cast<int>(s_.channels.size()) - 1; c >= 0; --c) {
-            Cell& cell = tracks_[c][row];
-            if (cell.effect || cell.param) continue;
+            XmCell& cell = tracks_[c][row];
+            if (cell.effect || cell.parameter) continue;
             cell.effect = kEffectSpeed;
-            cell.param = static_cast<std::uint8_t>(bpm);
+            cell.parameter = static_cast<std::uint8_t>(bpm);
             return;
         }
         throw ScoreError(0, "no free effect column for the tempo at row " + std::to_string(row));
@@ -500,7 +500,7 @@ private:
         m.restartPosition = s_.restart;
         for (auto& [name, ins] : s_.instruments) m.instruments.push_back(ins);
         for (int start = 0; start < rows_; start += kPatternRows) {
-            Pattern p;
+            XmPattern p;
             p.rows = kPatternRows;
             for (int r = 0; r < kPatternRows; ++r)
                 for (std::size_t c = 0; c < s_.channels.size(); ++c) p.cells.push_back(tracks_[c][start + r]);

@@ -1,26 +1,15 @@
-// A small XM module model and its writer: what the generator fills in and the
-// bytes of the file (header, packed patterns, instruments with one 16-bit
-// sample each, delta-coded).
+// The module the generator fills in: header values, patterns of cells and
+// instruments with one 16-bit sample each; written as XM bytes through the
+// music writer.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "music/xm_writer.h"
+
 namespace zemb::xmgen {
-
-struct Cell {
-    std::uint8_t note = 0;        // 1..96, 97 key-off, 0 none
-    std::uint8_t instrument = 0;  // 1-based, 0 none
-    std::uint8_t volume = 0;      // volume column byte
-    std::uint8_t effect = 0;
-    std::uint8_t param = 0;
-};
-
-struct Pattern {
-    int rows = 64;
-    std::vector<Cell> cells;  // rows × channels, row by row
-};
 
 struct EnvelopePoint {
     std::uint16_t x, y;  // tick, 0..64
@@ -48,11 +37,11 @@ struct Module {
     int defaultBpm = 125;
     int restartPosition = 0;
     std::vector<std::uint8_t> orders;
-    std::vector<Pattern> patterns;
+    std::vector<XmPattern> patterns;  // rows x channels cells, row by row
     std::vector<Instrument> instruments;
 };
 
-// The module as XM file bytes (linear frequency table).
+// The module as XM file bytes (linear frequency table, cells packed as trackers save them).
 std::vector<std::uint8_t> writeXm(const Module& module);
 
 }  // namespace zemb::xmgen

@@ -1,6 +1,6 @@
-// A tiny XM module writer for tests and content tools: modules are described
-// as plain records and written as the bytes a tracker would save. Fields that
-// let a test break the format on purpose are grouped under "overrides".
+// A small XM module writer for tests and the module generator: modules are
+// described as plain records and written as the bytes a tracker would save.
+// Fields that let a test break the format on purpose are grouped under "overrides".
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace zemb::test {
+namespace zemb {
 
 struct XmCell {
     std::uint8_t note = 0;  // 1..96, 97 key-off
@@ -20,11 +20,18 @@ struct XmCell {
     std::uint8_t parameter = 0;
 };
 
+// How a pattern's cells are stored.
+enum class XmCellCoding : std::uint8_t {
+    FlagEveryCell,   // a flag byte naming the fields that follow, before every cell
+    FlagUnlessFull,  // the same, but a cell with all five fields is stored plain (as trackers save)
+    Plain,           // five bytes per cell
+};
+
 struct XmPattern {
     int rows = 64;
     int channels = 0;           // set by the module's channel count when 0
     std::vector<XmCell> cells;  // rows x channels once touched
-    bool packed = true;         // packed cells (flag bytes) or plain 5-byte cells
+    XmCellCoding coding = XmCellCoding::FlagEveryCell;
     bool empty = false;         // written with packed size 0
 
     // The cell of a row and channel (the pattern grows to rows x channels).
@@ -49,6 +56,7 @@ struct XmSample {
     std::int8_t finetune = 0;
     std::uint8_t panning = 128;
     std::int8_t relativeNote = 0;
+    std::string name = "sample";  // 22 characters at most are stored
     // Overrides: the length field as stored (bytes), and raw data bytes instead of encoding values.
     std::optional<std::uint32_t> lengthField;
     std::optional<std::vector<std::uint8_t>> rawData;
@@ -61,13 +69,15 @@ struct XmInstrument {
     XmEnvelope panningEnvelope;
     std::uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
     std::uint16_t fadeout = 0;  // as stored (the player doubles it)
+    std::string name = "instrument";  // 22 characters at most are stored
     // Overrides: the header size and the sample count as stored.
     std::optional<std::uint32_t> headerSize;
     std::optional<std::uint16_t> sampleCountField;
 };
 
 struct XmModule {
-    std::string name = "test";
+    std::string name = "test";  // 20 characters at most are stored
+    std::string tracker = "zemb xm writer";  // the tracker name field, 20 characters
     std::uint16_t channels = 4;
     std::uint16_t restartPosition = 0;
     std::uint16_t flags = 1;  // linear frequencies
@@ -90,4 +100,4 @@ std::vector<std::uint8_t> writeXm(const XmModule& module);
 XmInstrument simpleInstrument(std::vector<int> values, std::uint8_t loopBits = 0, std::uint32_t loopStart = 0,
                               std::uint32_t loopLength = 0);
 
-}  // namespace zemb::test
+}  // namespace zemb

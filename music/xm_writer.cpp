@@ -1,8 +1,8 @@
-#include "support/xm_writer.h"
+#include "music/xm_writer.h"
 
 #include <algorithm>
 
-namespace zemb::test {
+namespace zemb {
 
 namespace {
 
@@ -29,15 +29,15 @@ private:
     std::vector<std::uint8_t> out_;
 };
 
-void writeCell(Bytes& out, const XmCell& c, bool packed) {
-    if (!packed) {
-        for (unsigned v : {c.note, c.instrument, c.volume, c.effect, c.parameter}) out.u8(v);
-        return;
-    }
+void writeCell(Bytes& out, const XmCell& c, XmCellCoding coding) {
     const std::uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.parameter};
     unsigned flags = 0x80;
     for (int i = 0; i < 5; ++i)
         if (fields[i]) flags |= 1u << i;
+    if (coding == XmCellCoding::Plain || (coding == XmCellCoding::FlagUnlessFull && flags == 0x9F)) {
+        for (std::uint8_t f : fields) out.u8(f);
+        return;
+    }
     out.u8(flags);
     for (int i = 0; i < 5; ++i)
         if (fields[i]) out.u8(fields[i]);
@@ -48,7 +48,7 @@ void writePattern(Bytes& out, const XmPattern& p, int channels) {
     if (!p.empty)
         for (int i = 0; i < p.rows * channels; ++i)
             writeCell(data, static_cast<size_t>(i) < p.cells.size() ? p.cells[static_cast<size_t>(i)] : XmCell{},
-                      p.packed);
+                      p.coding);
     out.u32(9);
     out.u8(0);
     out.u16(static_cast<unsigned>(p.rows));
@@ -88,13 +88,13 @@ void writeSampleHeader(Bytes& out, const XmSample& s, size_t dataBytes) {
     out.u8(s.panning);
     out.u8(static_cast<std::uint8_t>(s.relativeNote));
     out.u8(0);
-    out.text("sample", 22);
+    out.text(s.name, 22);
 }
 
 void writeInstrument(Bytes& out, const XmInstrument& ins) {
     const bool hasSamples = !ins.samples.empty();
     out.u32(ins.headerSize.value_or(hasSamples ? 263 : 29));
-    out.text("instrument", 22);
+    out.text(ins.name, 22);
     out.u8(0);
     out.u16(ins.sampleCountField.value_or(static_cast<std::uint16_t>(ins.samples.size())));
     if (!hasSamples) return;
@@ -132,7 +132,7 @@ std::vector<std::uint8_t> writeXm(const XmModule& m) {
     out.text("Extended Module: ", 17);
     out.text(m.name, 20);
     out.u8(0x1A);
-    out.text("zemb xm writer", 20);
+    out.text(m.tracker, 20);
     out.u16(0x0104);
     out.u32(m.headerSize.value_or(276));
     out.u16(m.songLength.value_or(static_cast<std::uint16_t>(m.orders.size())));
@@ -161,4 +161,4 @@ XmInstrument simpleInstrument(std::vector<int> values, std::uint8_t loopBits, st
     return ins;
 }
 
-}  // namespace zemb::test
+}  // namespace zemb
