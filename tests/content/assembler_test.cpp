@@ -3,6 +3,11 @@
 // mistakes are reported with file, line and reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string_view>
+
 #include "content/asm/content_asm.h"
 #include "content_sources.h"
 
@@ -77,6 +82,21 @@ struct ErrorCase {
     const char* source;
     const char* message;
 };
+
+// Names a case in test listings (and so in ctest): the first eight words of the
+// expected message after its location, run together ("UnknownOperatorPlasmOp").
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    std::string_view text = c.message;
+    text.remove_prefix(std::min(text.size(), text.find(": ") + 2));
+    int words = 0;
+    bool inWord = false;
+    for (const char ch : text) {
+        const bool letter = std::isalnum(static_cast<unsigned char>(ch)) != 0;
+        if (letter && !inWord && ++words > 8) break;
+        if (letter) *out << (inWord ? ch : static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
+        inWord = letter;
+    }
+}
 
 class AssemblerErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
