@@ -13,9 +13,7 @@ namespace {
 
 void releaseContent() {
     zemb::resetScenes();
-    for (int k = 0; k < zemb::kTextureCount; ++k)
-        if (zemb::textureHandle(k)) zemb::textureHandle(k)->Release();
-    zemb::resetTextureStore();
+    zemb::releaseTextureStore();
 }
 
 void BM_BuildContent(benchmark::State& state) {

@@ -20,6 +20,12 @@ void resetTextureStore() {
     for (auto& handle : s.handles) handle = nullptr;
 }
 
+void releaseTextureStore() {
+    for (IDirect3DTexture8* handle : textureStore().handles)
+        if (handle) handle->Release();
+    resetTextureStore();
+}
+
 IDirect3DTexture8* textureHandle(int k) {
     if (k < 0 || k >= kTextureCount) return nullptr;
     return textureStore().handles[k];

@@ -20,6 +20,8 @@ struct TextureStore {
 TextureStore& textureStore();
 // Zeroes every image and forgets the handles (tests and tools; releases nothing).
 void resetTextureStore();
+// Releases every device texture of the store, then resets it (tests and tools).
+void releaseTextureStore();
 
 // Device texture k (0..9); null for any other number or before the upload.
 IDirect3DTexture8* textureHandle(int k);

@@ -305,9 +305,7 @@ int renderSceneToPng(const SceneRenderRequest& request, const std::vector<std::u
     FrameImage frame;
     if (error.empty()) frame = drawFrame(*device, request.time, request.camera);
     resetScenes();
-    for (int k = 0; k < kTextureCount; ++k)
-        if (IDirect3DTexture8* t = textureHandle(k)) t->Release();
-    resetTextureStore();
+    releaseTextureStore();
     setRenderDevice(nullptr);
     device.reset();
     if (!error.empty()) return fail(error);

@@ -127,9 +127,7 @@ TEST_P(ContentBuildTest, BuildsAndRendersEveryPart) {
         }
     }
     resetScenes();
-    for (int k = 0; k < kTextureCount; ++k)
-        if (textureHandle(k)) textureHandle(k)->Release();
-    resetTextureStore();
+    releaseTextureStore();
     setLowGeometryDetail(0);
     setRenderDevice(nullptr);
 }

@@ -136,9 +136,7 @@ protected:
     void TearDown() override {
         if (!device) return;
         resetScenes();
-        for (int k = 0; k < kTextureCount; ++k)
-            if (IDirect3DTexture8* t = textureHandle(k)) t->Release();
-        resetTextureStore();
+        releaseTextureStore();
         setRenderDevice(nullptr);
         device.reset();
     }
