@@ -2,30 +2,15 @@
 // loop must not allocate: the frame benchmark counts heap allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/demo_driver.h"
 #include "app/gamma_ramp.h"
+#include "bench/allocation_count.h"
 #include "platform/clock/clock.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace zemb;
+using bench::gAllocations;
 
 // A device that does nothing, so the frame's own cost is what is measured.
 class NullDevice final : public RenderDevice {

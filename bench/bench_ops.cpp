@@ -3,32 +3,18 @@
 // allocate: the benchmarks count heap allocations inside the timed loop.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
 #include "scene/operator_table.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
 
-// Counting replacements of the global allocation functions (kept out of line
-// so the compiler does not pair an inlined new with free).
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+using zemb::bench::gAllocations;
 
 using Bytes = std::vector<std::uint8_t>;
 
