@@ -24,7 +24,8 @@ bool writeFile(const std::string& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary);
     if (!out) return false;
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+    out.close();  // a failed final flush (a full disk) is a failed write
+    return !out.fail();
 }
 
 int runAsm(const Args& args) {
