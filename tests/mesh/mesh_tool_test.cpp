@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 #include "mesh/object_stack.h"
 #include "mesh/register.h"
@@ -25,7 +26,10 @@ constexpr const char* kTwist = "16 00 02 0a 00 01 00 0000 0000 8002 6000";
 
 std::string tool() { return test::builtProgram("zembtool") + " mesh build "; }
 
-std::string outPath(const std::string& name) { return testing::TempDir() + "zemb_mesh_" + name; }
+// Per process: ctest runs the tests of this file in parallel processes.
+std::string outPath(const std::string& name) {
+    return testing::TempDir() + "zemb_mesh_" + std::to_string(::getpid()) + "_" + name;
+}
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path);
