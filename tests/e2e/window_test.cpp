@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "support/run_command.h"
+#include "support/xvfb.h"
 
 namespace zemb {
 namespace {
@@ -75,38 +76,10 @@ double litShare(const std::string& xwd) {
     return double(lit) / (double(width) * height);
 }
 
-// An Xvfb server on a display number it picks itself; stopped by the destructor.
-class Xvfb {
-public:
-    Xvfb() {
-        if (runCommand("command -v Xvfb").exitCode != 0) return;
-        dir_ = fs::temp_directory_path() / ("zemb-xvfb-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        const auto r = runCommand("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
-                                  (dir_ / "display").string() + " 2>" + (dir_ / "xvfb.log").string() +
-                                  " & echo $!");
-        pid_ = std::atoi(r.out.c_str());
-        waitFor([&] { return !trim(slurp(dir_ / "display")).empty(); }, 10s);
-        const std::string number = trim(slurp(dir_ / "display"));
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    const std::string& display() const { return display_; }
-    std::string log() const { return slurp(dir_ / "xvfb.log"); }
-
-private:
-    fs::path dir_;
-    int pid_ = 0;
-    std::string display_;
-};
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (xvfb_.display().empty()) GTEST_SKIP() << "Xvfb could not start: " << xvfb_.log();
+        if (!xvfb_.start()) GTEST_SKIP() << "Xvfb could not start: " << xvfb_.log();
         for (const char* tool : {"xdotool", "xwd"})
             ASSERT_EQ(runCommand(std::string("command -v ") + tool).exitCode, 0)
                 << tool << " is missing: run scripts/install-deps.sh";
@@ -123,7 +96,7 @@ protected:
     std::string x(const std::string& command) const { return "DISPLAY=" + xvfb_.display() + " " + command; }
     std::string title() const { return trim(runCommand(x("xdotool getwindowname " + window_)).out); }
 
-    Xvfb xvfb_;
+    test::Xvfb xvfb_;
     fs::path dir_;
     std::string window_;
 };

@@ -20,6 +20,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "support/run_command.h"
+#include "support/xvfb.h"
 
 namespace zemb::test {
 namespace {
@@ -153,34 +154,6 @@ void runDisplayChecks() {
 }
 
 // ---- the parent: an Xvfb server for the child ----------------------------------------------
-
-class Xvfb {
-public:
-    bool start() {
-        if (runCommand("command -v Xvfb").exitCode != 0) return false;
-        displayFile_ = "/tmp/zemb-xvfb-" + std::to_string(getpid());
-        const CommandResult r = runCommand("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + displayFile_ +
-                                           " >/dev/null 2>&1 & echo $!");
-        pid_ = std::atoi(r.out.c_str());
-        for (int i = 0; i < 100 && display_.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::ifstream in(displayFile_);
-            std::string number;
-            if (in >> number) display_ = ":" + number;
-        }
-        return !display_.empty();
-    }
-    ~Xvfb() {
-        if (pid_ > 0) kill(pid_, SIGTERM);
-        if (!displayFile_.empty()) std::remove(displayFile_.c_str());
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    int pid_ = 0;
-    std::string displayFile_;
-    std::string display_;
-};
 
 TEST(WindowOnXvfb, ShowsFittedFramesAndDeliversKeysAndTitles) {
     if (std::getenv("ZEMB_TEST_DISPLAY")) return runDisplayChecks();  // the child
