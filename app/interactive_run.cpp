@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/demo_runtime.h"
@@ -16,9 +17,11 @@ namespace zemb {
 
 int runInteractive(const Options& options) {
     if (win::windowsAreHeadless()) {
+        const std::string reason = win::displayUnavailableReason();
         std::fprintf(stderr,
-                     "zemb: no display found (DISPLAY is not set or cannot be opened).\n"
-                     "Try 'zemb --headless', or 'zemb --capture out/zemb.mp4' to render a video.\n");
+                     "zemb: no display found (DISPLAY is not set or cannot be opened%s%s).\n"
+                     "Try 'zemb --headless', or 'zemb --capture out/zemb.mp4' to render a video.\n",
+                     reason.empty() ? "" : ": ", reason.c_str());
         return 1;
     }
     selectAudioOutput(AudioOutputKind::Automatic);

@@ -15,6 +15,7 @@ std::atomic<int> gCursorCounter{0};
 }
 
 bool windowsAreHeadless() { return videoIsHeadless(); }
+std::string displayUnavailableReason() { return videoUnavailableReason(); }
 
 int GetSystemMetrics(int index) {
     const D3DDISPLAYMODE mode = adapterDesktopMode();

@@ -1,6 +1,7 @@
 // Display, cursor and message boxes.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/window/messages.h"
@@ -31,5 +32,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // True when windows are virtual (no display).
 bool windowsAreHeadless();
+// Why the display could not be used, for the message that says so (empty when it can).
+std::string displayUnavailableReason();
 
 }  // namespace zemb::win

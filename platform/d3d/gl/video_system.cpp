@@ -15,6 +15,7 @@ std::mutex gVideoMutex;
 VideoBackend gRequested = VideoBackend::Automatic;
 bool gResolved = false;
 bool gHeadless = false;
+std::string gReason;
 
 bool displayVariableSet() {
     const char* x11 = std::getenv("DISPLAY");
@@ -38,7 +39,9 @@ void resolveLocked() {
         return;
     }
     gHeadless = SDL_InitSubSystem(SDL_INIT_VIDEO) != 0;
+    if (gHeadless) gReason = SDL_GetError();
     if (!gHeadless && gRequested == VideoBackend::Automatic && !realVideoDriver()) {
+        gReason = std::string("no display driver answered; SDL chose '") + SDL_GetCurrentVideoDriver() + "'";
         // DISPLAY was set but no server answered, and SDL fell back to a driver that
         // shows nothing: run headless rather than open invisible windows.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -79,6 +82,12 @@ bool videoIsHeadless() {
     std::lock_guard lock(gVideoMutex);
     resolveLocked();
     return gHeadless;
+}
+
+std::string videoUnavailableReason() {
+    std::lock_guard lock(gVideoMutex);
+    resolveLocked();
+    return gReason;
 }
 
 bool ensureSdlVideo() { return !videoIsHeadless(); }

@@ -3,6 +3,8 @@
 // and the window layer. Main thread.
 #pragma once
 
+#include <string>
+
 #include <vector>
 
 #include "platform/d3d/d3d8_types.h"
@@ -23,6 +25,8 @@ void setVideoBackend(VideoBackend backend);
 // resolves to headless when neither DISPLAY nor WAYLAND_DISPLAY is set, or when
 // SDL's video subsystem fails to start.
 bool videoIsHeadless();
+// Why the display could not be used (empty when it can, or when headless was asked for).
+std::string videoUnavailableReason();
 
 // Starts SDL's video subsystem once. False when headless or when it fails.
 bool ensureSdlVideo();
