@@ -30,6 +30,23 @@ bool realVideoDriver() {
            SDL_strcmp(driver, "evdev") != 0;
 }
 
+// Starts SDL's video on a driver that shows windows. A display variable without
+// a server behind it makes SDL fall back to a driver that shows nothing; a
+// server that has only just started may not answer at once, so a few tries.
+bool startDisplayVideo() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) SDL_Delay(300);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            gReason = SDL_GetError();
+            continue;
+        }
+        if (realVideoDriver()) return true;
+        gReason = std::string("no display driver answered; SDL chose '") + SDL_GetCurrentVideoDriver() + "'";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return false;
+}
+
 // Decides once; starting SDL's video is part of the decision for Automatic.
 void resolveLocked() {
     if (gResolved) return;
@@ -38,15 +55,12 @@ void resolveLocked() {
         gHeadless = true;
         return;
     }
-    gHeadless = SDL_InitSubSystem(SDL_INIT_VIDEO) != 0;
-    if (gHeadless) gReason = SDL_GetError();
-    if (!gHeadless && gRequested == VideoBackend::Automatic && !realVideoDriver()) {
-        gReason = std::string("no display driver answered; SDL chose '") + SDL_GetCurrentVideoDriver() + "'";
-        // DISPLAY was set but no server answered, and SDL fell back to a driver that
-        // shows nothing: run headless rather than open invisible windows.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        gHeadless = true;
+    if (gRequested == VideoBackend::Automatic) {
+        gHeadless = !startDisplayVideo();
+        return;
     }
+    gHeadless = SDL_InitSubSystem(SDL_INIT_VIDEO) != 0;  // asked for a display: any driver SDL picks
+    if (gHeadless) gReason = SDL_GetError();
 }
 
 D3DFORMAT formatOf(Uint32 sdlFormat) {
