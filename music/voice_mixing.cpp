@@ -38,37 +38,61 @@ inline __m128i pairAt(const std::int16_t* data, std::uint64_t position) {
     return _mm_cvtsi32_si128(pair);
 }
 
-// Four frames per iteration, with exactly the arithmetic of interpolate():
-// the fractions advance as 32-bit lanes, the entries are loaded in pairs,
-// and each frame's value goes to both sides of its output pair.
+// Four frames at a time, with exactly the arithmetic of interpolate(): the
+// fractions advance as 32-bit lanes and the entries are loaded in pairs.
+template <bool Backward>
+class FourFrames {
+public:
+    FourFrames(std::uint64_t position, std::uint64_t step) : position_(position), step_(step) {
+        const auto f0 = static_cast<std::uint32_t>(position);
+        const auto s = static_cast<std::uint32_t>(step);
+        const std::uint32_t d = Backward ? 0u - s : s;
+        fractions_ = _mm_setr_epi32(static_cast<int>(f0), static_cast<int>(f0 + d), static_cast<int>(f0 + 2 * d),
+                                    static_cast<int>(f0 + 3 * d));
+        fractionStep_ = _mm_set1_epi32(static_cast<int>(4 * d));
+    }
+
+    // The next four interpolated values; the position moves past them.
+    __m128 next(const std::int16_t* data) {
+        const std::uint64_t p1 = advance<Backward>(position_, step_);
+        const std::uint64_t p2 = advance<Backward>(p1, step_);
+        const std::uint64_t p3 = advance<Backward>(p2, step_);
+        const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pairAt(data, position_), pairAt(data, p1)),
+                                                 _mm_unpacklo_epi32(pairAt(data, p2), pairAt(data, p3)));
+        position_ = advance<Backward>(p3, step_);
+        const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
+        const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions_, 1)), _mm_set1_ps(kFractionScale));
+        fractions_ = _mm_add_epi32(fractions_, fractionStep_);
+        return _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
+    }
+
+    std::uint64_t position() const { return position_; }
+
+private:
+    std::uint64_t position_;
+    std::uint64_t step_;
+    __m128i fractions_;
+    __m128i fractionStep_;
+};
+
+// Adds four values, each to both sides of its output pair, weighted by the
+// gains of frames 0, 1 (`first`: l0 r0 l1 r1) and 2, 3 (`second`).
+inline void addFour(float* out, __m128 v, __m128 first, __m128 second) {
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(v, v), first)));
+    _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), second)));
+}
+
 template <bool Backward>
 std::uint64_t mixConstantFour(const std::int16_t* data, std::uint64_t position, std::uint64_t step, float* out,
                               int quads, float gl, float gr) {
-    const auto f0 = static_cast<std::uint32_t>(position);
-    const auto s = static_cast<std::uint32_t>(step);
-    const std::uint32_t d = Backward ? 0u - s : s;
-    __m128i fractions = _mm_setr_epi32(static_cast<int>(f0), static_cast<int>(f0 + d), static_cast<int>(f0 + 2 * d),
-                                       static_cast<int>(f0 + 3 * d));
-    const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * d));
-    const __m128 scale = _mm_set1_ps(kFractionScale);
+    FourFrames<Backward> frames(position, step);
     const __m128 gains = _mm_setr_ps(gl, gr, gl, gr);
     for (int q = 0; q < quads; ++q) {
-        const std::uint64_t p1 = advance<Backward>(position, step);
-        const std::uint64_t p2 = advance<Backward>(p1, step);
-        const std::uint64_t p3 = advance<Backward>(p2, step);
-        const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pairAt(data, position), pairAt(data, p1)),
-                                                 _mm_unpacklo_epi32(pairAt(data, p2), pairAt(data, p3)));
-        position = advance<Backward>(p3, step);
-        const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
-        const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
-        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 1)), scale);
-        const __m128 v = _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
-        fractions = _mm_add_epi32(fractions, fractionStep);
-        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(v, v), gains)));
-        _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), gains)));
+        addFour(out, frames.next(data), gains, gains);
         out += 8;
     }
-    return position;
+    return frames.position();
 }
 #endif
 
@@ -101,34 +125,17 @@ std::uint64_t mixRamp(const std::int16_t* data, std::uint64_t position, std::uin
                       float& cl, float& cr, float il, float ir) {
     int i = 0;
 #if defined(__SSE2__)
-    const auto f0 = static_cast<std::uint32_t>(position);
-    const auto s = static_cast<std::uint32_t>(step);
-    const std::uint32_t d = Backward ? 0u - s : s;
-    __m128i fractions = _mm_setr_epi32(static_cast<int>(f0), static_cast<int>(f0 + d), static_cast<int>(f0 + 2 * d),
-                                       static_cast<int>(f0 + 3 * d));
-    const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * d));
-    const __m128 scale = _mm_set1_ps(kFractionScale);
+    FourFrames<Backward> frames(position, step);
     for (; i + 4 <= m; i += 4) {
-        const std::uint64_t p1 = advance<Backward>(position, step);
-        const std::uint64_t p2 = advance<Backward>(p1, step);
-        const std::uint64_t p3 = advance<Backward>(p2, step);
-        const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pairAt(data, position), pairAt(data, p1)),
-                                                 _mm_unpacklo_epi32(pairAt(data, p2), pairAt(data, p3)));
-        position = advance<Backward>(p3, step);
-        const __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16));
-        const __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16));
-        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 1)), scale);
-        const __m128 v = _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(b, a)));
-        fractions = _mm_add_epi32(fractions, fractionStep);
+        const __m128 v = frames.next(data);
         const float l0 = cl, l1 = l0 + il, l2 = l1 + il, l3 = l2 + il;
         const float r0 = cr, r1 = r0 + ir, r2 = r1 + ir, r3 = r2 + ir;
         cl = l3 + il;
         cr = r3 + ir;
-        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(v, v), _mm_setr_ps(l0, r0, l1, r1))));
-        _mm_storeu_ps(out + 4,
-                      _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), _mm_setr_ps(l2, r2, l3, r3))));
+        addFour(out, v, _mm_setr_ps(l0, r0, l1, r1), _mm_setr_ps(l2, r2, l3, r3));
         out += 8;
     }
+    position = frames.position();
 #endif
     for (; i < m; ++i) {
         const float v = interpolate(data, position);
