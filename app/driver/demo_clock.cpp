@@ -1,5 +1,7 @@
 #include "app/driver/demo_clock.h"
 
+#include <algorithm>
+
 #include "platform/clock/clock.h"
 
 namespace zemb {
@@ -15,6 +17,11 @@ float DemoClock::read() {
     // Unsigned 32-bit difference: a wrap of the millisecond counter is harmless.
     const std::uint32_t elapsed = now - static_cast<std::uint32_t>(start);
     return static_cast<float>(elapsed) * kClockScale;
+}
+
+void DemoClock::setReading(float units) {
+    const auto elapsed = static_cast<std::uint32_t>(std::max(0.0f, units) / kClockScale + 0.5f);
+    start_.store(static_cast<std::uint32_t>(timeGetTime() - elapsed), std::memory_order_release);
 }
 
 namespace {

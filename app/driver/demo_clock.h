@@ -18,6 +18,8 @@ public:
     // Makes a restart pending; the next reading starts the clock anew.
     void restart() { start_.store(kPending, std::memory_order_release); }
     bool restartPending() const { return start_.load(std::memory_order_acquire) == kPending; }
+    // Moves the start so that a reading now gives `units` (the preview's seek and pause).
+    void setReading(float units);
 
 private:
     static constexpr std::int64_t kPending = -1;

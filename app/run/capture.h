@@ -10,10 +10,14 @@
 
 namespace zemb {
 
+struct ContentFiles;
+
 struct CaptureRequest {
     CaptureOptions capture;
     std::optional<ModeOption> mode;  // shapes the projection's aspect (default 640 x 480)
     GeometryDetail detail = GeometryDetail::FromAdapter;  // FromAdapter means high here
+    const ContentFiles* content = nullptr;
+    double startTime = 0;  // seconds into the first part  // content read at run time; null: the embedded content
 };
 
 // Runs the capture; returns the exit code (0 when done, 1 on failure).

@@ -35,7 +35,7 @@ private:
 
 }  // namespace
 
-int runHeadless(const Options& options) {
+int runHeadless(const Options& options, const ContentFiles* content) {
     setVideoBackend(VideoBackend::Headless);
     selectAudioOutput(AudioOutputKind::Null);
     const ModeOption mode = options.mode.value_or(ModeOption{});
@@ -48,10 +48,13 @@ int runHeadless(const Options& options) {
     std::printf("%s\n", kLoadingTitle);
     std::fflush(stdout);
     TitlePrinter printer;
-    DemoRuntime runtime([&printer](const char* title) { printer(title); });
+    DemoRuntime runtime([&printer](const char* title) { printer(title); }, content);
     DemoDriver driver(*renderDevice(), runtime.services());
     if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    return driver.run();
+    driver.start();
+    driver.startAt(options.startPart - 1, static_cast<float>(options.startTime * 2.0));
+    for (;;)
+        if (auto code = driver.frame()) return *code;
 }
 
 }  // namespace zemb

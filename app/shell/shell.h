@@ -16,6 +16,8 @@ struct ShellConfig {
     std::optional<ModeOption> mode;  // given: no set-up dialog
     bool windowed = false;           // a window of the mode's size instead of the whole screen
     GeometryDetail detail = GeometryDetail::FromAdapter;
+    // Keys the demo's own (Escape, space) leave alone, for the preview; empty: ignored.
+    std::function<void(int key)> otherKey;
 };
 
 // Pause after every retrieved message, before it is dispatched.
