@@ -7,6 +7,7 @@
 namespace zemb {
 
 float DemoClock::read() {
+    if (held_.load(std::memory_order_acquire)) return heldUnits_.load(std::memory_order_acquire);
     const std::uint32_t now = timeGetTime();
     std::int64_t start = start_.load(std::memory_order_acquire);
     if (start == kPending) {
@@ -21,6 +22,7 @@ float DemoClock::read() {
 
 void DemoClock::setReading(float units) {
     const auto elapsed = static_cast<std::uint32_t>(std::max(0.0f, units) / kClockScale + 0.5f);
+    held_.store(false, std::memory_order_release);
     start_.store(static_cast<std::uint32_t>(timeGetTime() - elapsed), std::memory_order_release);
 }
 

@@ -81,6 +81,7 @@ void PreviewController::seekTo(int part, float units) {
     if (units > 0.0f) tl.clock.setReading(units);
     else tl.clock.restart();
     pausedAt_ = units;
+    if (paused_) tl.clock.hold(units);
     musicOffset_ = musicSecondsAt(tl.partIndex.load(), units);
     if (!paused_) runtime_.playMusicFrom(musicOffset_);
 }
@@ -94,6 +95,7 @@ void PreviewController::apply(PreviewAction action) {
             paused_ = !paused_;
             if (paused_) {
                 pausedAt_ = now;
+                tl.clock.hold(now);
                 runtime_.pauseMusic();
             } else {
                 seekTo(part, pausedAt_);
@@ -128,7 +130,11 @@ void PreviewController::beforeFrame() {
     for (PreviewAction action : keys) apply(action);
 
     Timeline& tl = timeline();
-    if (paused_) tl.clock.setReading(pausedAt_);
+    if (paused_ && !tl.clock.held()) {
+        // A part switch by space restarted the clock: hold the new part's start.
+        pausedAt_ = tl.clock.read();
+        tl.clock.hold(pausedAt_);
+    }
     applyReloads();
     if (!paused_) keepMusicInStep();
 }

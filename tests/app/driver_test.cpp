@@ -265,5 +265,23 @@ TEST_F(DriverTest, LoopPartPlaysThePartAgain) {
     EXPECT_EQ(driver.runThrough(), 0);
 }
 
+TEST_F(DriverTest, AHeldClockStandsStillUntilReleased) {
+    DemoClock& clock = timeline().clock;
+    clock.setReading(8.0f);
+    EXPECT_NEAR(clock.read(), 8.0f, 0.001f);
+    clock.hold(8.0f);
+    advanceVirtualClock(msForUnits(3.0));
+    EXPECT_FLOAT_EQ(clock.read(), 8.0f);
+    EXPECT_TRUE(clock.held());
+    clock.setReading(8.0f);
+    EXPECT_FALSE(clock.held());
+    advanceVirtualClock(msForUnits(1.0));
+    EXPECT_NEAR(clock.read(), 9.0f, 0.001f);
+    clock.hold(2.0f);
+    clock.restart();
+    EXPECT_FALSE(clock.held());
+    EXPECT_FLOAT_EQ(clock.read(), 0.0f);
+}
+
 }  // namespace
 }  // namespace zemb

@@ -60,7 +60,8 @@ double litShare(const std::string& xwd) {
     const std::uint32_t headerSize = bigEndian(xwd, 0), format = bigEndian(xwd, 8), width = bigEndian(xwd, 16),
                         height = bigEndian(xwd, 20), byteOrder = bigEndian(xwd, 28), bitsPerPixel = bigEndian(xwd, 44),
                         bytesPerLine = bigEndian(xwd, 48), colours = bigEndian(xwd, 76);
-    if (format != 2 || bitsPerPixel != 32) return -1;
+    // Depth-24 screens store four bytes a pixel; some servers report that as 24 bits per pixel.
+    if (format != 2 || (bitsPerPixel != 32 && bytesPerLine != width * 4)) return -1;
     const std::size_t data = headerSize + std::size_t(colours) * 12;
     if (xwd.size() < data + std::size_t(bytesPerLine) * height) return -1;
     std::size_t lit = 0;
@@ -155,10 +156,11 @@ void replaceColours(const fs::path& file, const std::string& colour) {
 
 TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
     const fs::path content = dir_ / "content";
+    fs::create_directories(content);
     for (const char* sub : {"textures", "scenes", "music"})
         fs::copy(fs::path(ZEMB_SOURCE_DIR) / "content" / sub, content / sub, fs::copy_options::recursive);
     runCommand("(" + x("timeout 120 " + builtProgram("zemb") + " --content " + content.string() +
-                       " --watch --start-time 5") +
+                       " --watch --start-time 4") +
                " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string() + "; echo $? >" +
                (dir_ / "code").string() + ") &");
     ASSERT_TRUE(waitFor(
@@ -170,11 +172,11 @@ TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
         60s))
         << slurp(dir_ / "err");
 
-    // Paused, the picture holds still.
+    // Paused right away (a few seconds into part 1), the picture holds still.
     runCommand(x("xdotool key --window " + window_ + " p"));
     std::this_thread::sleep_for(1s);
     const std::string paused = runCommand(x("xwd -root -silent")).out;
-    ASSERT_GT(litShare(paused), 0.05);
+    ASSERT_GT(litShare(paused), 0.05) << paused.size() << " bytes of screenshot\n" << slurp(dir_ / "err");
 
     replaceColours(content / "scenes/part1.zsrc", "#ffff00ff");
     std::string edited;
