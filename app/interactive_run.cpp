@@ -31,6 +31,7 @@ int runInteractive(const Options& options) {
     config.mode = options.mode;
     config.windowed = options.windowed;
     config.detail = options.geometryDetail;
+    config.backBuffer = backBufferRequest(options);
 
     // The demo thread's objects live until the process ends.
     static std::unique_ptr<DemoRuntime> runtime;
