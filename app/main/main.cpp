@@ -26,7 +26,7 @@ namespace {
 int main(int argc, char** argv) {
     const zemb::ParsedOptions parsed = zemb::parseOptions(argc, argv);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "zemb: %s (usage: zemb --help)\n", parsed.error.c_str());
+        std::fprintf(stderr, "zemb: %s. See 'zemb --help'.\n", parsed.error.c_str());
         return 2;
     }
     const zemb::Options& options = parsed.options;

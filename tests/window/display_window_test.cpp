@@ -197,7 +197,9 @@ void aWideModeFillsItsWindowAndKeepsSpheresRound() {
     const LitBounds b = litBounds(shown.rgba.data(), shown.width, shown.height);
     ASSERT_GT(b.width(), 100);
     EXPECT_NEAR(double(b.width()) / double(b.height()), 1.0, 0.03) << b.width() << " x " << b.height();
-    EXPECT_NEAR(b.width(), 400, 6) << "the sphere spans half the horizontal field of view";
+    // Seen from 6 units, a sphere of radius 1.5 spans 2 x 1.5 / sqrt(36 - 2.25) = 0.516 of the
+    // horizontal field of view: 413 of 800 pixels.
+    EXPECT_NEAR(b.width(), 413, 4);
     const LitBounds inFrame = litBounds(frame.rgba.data(), frame.width, frame.height);
     EXPECT_GT(double(inFrame.height()) / double(inFrame.width()), 1.05) << "tall in the back buffer";
 }
