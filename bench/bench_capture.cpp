@@ -19,6 +19,8 @@
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d/gl/gl_device.h"
+#include "scene/scene_record.h"
+#include "texture/texture_store.h"
 
 namespace {
 
@@ -59,6 +61,9 @@ void BM_CaptureFrame(benchmark::State& state) {
         }
         runtime.stopMusic();
     }
+    // The scenes and textures are process-wide: let them go with this device.
+    resetScenes();
+    releaseTextureStore();
     device->setFrameReader(nullptr);
     setRenderDevice(nullptr);
     useRealClock();

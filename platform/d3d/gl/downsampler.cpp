@@ -16,18 +16,14 @@ void main() {
 // One direction of the tent filter. Output pixel o covers source pixels
 // o*f .. o*f+f-1; the tent reaches f source pixels beyond its centre, so each
 // output pixel takes 2f source pixels, weighted by their distance to the centre.
-// Averaging happens in linear light: display values are sRGB-decoded first and
-// encoded again at the end, so that edges do not come out too dark.
+// The source holds linear light (averaging display values would make edges
+// too dark); the second direction encodes the result as sRGB display values.
 const char* kFragment = R"(#version 330 core
 uniform sampler2D uSource;
 uniform int uAxis;
 uniform int uFactor;
-uniform int uDecode;
 uniform int uEncode;
 out vec4 fragColor;
-vec3 toLinear(vec3 c) {
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
-}
 vec3 toDisplay(vec3 c) {
     return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
@@ -45,8 +41,7 @@ void main() {
         if (w <= 0.0) continue;
         ivec2 at = pixel;
         if (uAxis == 0) at.x = clamp(s, 0, last); else at.y = clamp(s, 0, last);
-        vec3 c = texelFetch(uSource, at, 0).rgb;
-        sum += w * (uDecode != 0 ? toLinear(c) : c);
+        sum += w * texelFetch(uSource, at, 0).rgb;
         total += w;
     }
     vec3 c = sum / total;
@@ -111,13 +106,12 @@ bool Downsampler::ensureTargets(int width, int sourceHeight, int height, std::st
     return true;
 }
 
-void Downsampler::pass(GLuint source, GLuint framebuffer, int width, int height, int axis, int factor, int encode) {
+void Downsampler::pass(GLuint source, GLuint framebuffer, int width, int height, int axis, int factor) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
     glUniform1i(glGetUniformLocation(program_, "uAxis"), axis);
     glUniform1i(glGetUniformLocation(program_, "uFactor"), factor);
-    glUniform1i(glGetUniformLocation(program_, "uDecode"), encode ? 0 : 1);
-    glUniform1i(glGetUniformLocation(program_, "uEncode"), encode);
+    glUniform1i(glGetUniformLocation(program_, "uEncode"), axis);  // the second direction ends in display values
     glBindTexture(GL_TEXTURE_2D, source);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
@@ -140,8 +134,8 @@ bool Downsampler::run(GLuint source, int sourceWidth, int sourceHeight, int fact
     glBindVertexArray(vertexArray_);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
-    pass(source, wideFramebuffer_, width, sourceHeight, 0, factor, 0);
-    pass(wideTexture_, outFramebuffer_, width, height, 1, factor, 1);
+    pass(source, wideFramebuffer_, width, sourceHeight, 0, factor);
+    pass(wideTexture_, outFramebuffer_, width, height, 1, factor);
 
     out.width = width;
     out.height = height;

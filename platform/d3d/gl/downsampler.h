@@ -1,6 +1,7 @@
 // Filtering a presented frame down by a whole factor (supersampled capture):
 // a separable tent filter one output pixel wide on each side, applied in
-// linear light, with edge pixels repeated beyond the border.
+// linear light, with edge pixels repeated beyond the border; the result is
+// encoded as sRGB display values.
 // GL backend internals; every call needs the context current.
 #pragma once
 
@@ -18,15 +19,15 @@ public:
     Downsampler(const Downsampler&) = delete;
     Downsampler& operator=(const Downsampler&) = delete;
 
-    // Filters the RGBA8 texture `source` of sourceWidth x sourceHeight down by
-    // `factor` (which divides both) into `out`, row 0 of the texture first.
+    // Filters the texture `source` (linear light) of sourceWidth x sourceHeight
+    // down by `factor` (which divides both) into `out`, row 0 of the texture first.
     // Leaves GL state changed. False, with a reason, when GL refuses.
     bool run(GLuint source, int sourceWidth, int sourceHeight, int factor, FrameImage& out, std::string* error);
 
 private:
     bool ensureProgram(std::string* error);
     bool ensureTargets(int width, int sourceHeight, int height, std::string* error);
-    void pass(GLuint source, GLuint framebuffer, int width, int height, int axis, int factor, int encode);
+    void pass(GLuint source, GLuint framebuffer, int width, int height, int axis, int factor);
 
     GLuint program_ = 0, vertexArray_ = 0;
     GLuint wideTexture_ = 0, wideFramebuffer_ = 0;  // filtered across: width x sourceHeight, linear light

@@ -1,5 +1,6 @@
 #include "platform/d3d/gl/frame_target.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/d3d/gl/downsampler.h"
@@ -79,12 +80,12 @@ FrameTarget::FrameTarget() = default;
 
 FrameTarget::~FrameTarget() {
     downsampler_.reset();
-    GLuint textures[] = {backColour_, finalColour_, rampTexture_};
-    glDeleteTextures(3, textures);
+    GLuint textures[] = {backColour_, finalColour_, rampTexture_, linearColour_, linearRampTexture_};
+    glDeleteTextures(5, textures);
     GLuint renderbuffers[] = {backDepth_, sampledColour_};
     glDeleteRenderbuffers(2, renderbuffers);
-    GLuint framebuffers[] = {backFramebuffer_, finalFramebuffer_, sampledFramebuffer_};
-    glDeleteFramebuffers(3, framebuffers);
+    GLuint framebuffers[] = {backFramebuffer_, finalFramebuffer_, sampledFramebuffer_, linearFramebuffer_};
+    glDeleteFramebuffers(4, framebuffers);
     if (gammaProgram_) glDeleteProgram(gammaProgram_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
@@ -141,6 +142,7 @@ void FrameTarget::setGammaRamp(const D3DGAMMARAMP& ramp) {
         ramp_[i * 4 + 3] = 0xFFFF;
     }
     rampDirty_ = true;
+    linearRampDirty_ = true;
 }
 
 void FrameTarget::setDisplayShape(int width, int height) {
@@ -171,10 +173,34 @@ void FrameTarget::uploadRamp() {
     rampDirty_ = false;
 }
 
-void FrameTarget::present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader) {
-    glDisable(GL_SCISSOR_TEST);
-    resolveSamples();
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer_);
+// The ramp for frames that are filtered down: each entry is what the final
+// 8-bit image would hold, already taken to linear light, so that the filter
+// averages light without decoding every sample it reads.
+void FrameTarget::uploadLinearRamp() {
+    glBindTexture(GL_TEXTURE_2D, linearRampTexture_);
+    if (!linearRampDirty_) return;
+    std::array<float, 256 * 4> linear{};
+    for (std::size_t i = 0; i < linear.size(); ++i) {
+        const double display = std::round(double(ramp_[i]) * 255.0 / 65535.0) / 255.0;
+        linear[i] = float(display <= 0.04045 ? display / 12.92 : std::pow((display + 0.055) / 1.055, 2.4));
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_FLOAT, linear.data());
+    linearRampDirty_ = false;
+}
+
+bool FrameTarget::ensureLinearTarget() {
+    if (linearFramebuffer_) return true;
+    linearRampTexture_ = makeTexture(GL_RGBA32F, 256, 1, GL_RGBA, GL_FLOAT);
+    linearRampDirty_ = true;
+    linearColour_ = makeTexture(GL_RGBA16F, width_, height_, GL_RGBA, GL_HALF_FLOAT);
+    linearFramebuffer_ = makeTextureFramebuffer(linearColour_);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void FrameTarget::gammaPass(GLuint framebuffer, bool linear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -184,22 +210,36 @@ void FrameTarget::present(GlContext& context, const FrameReader& reader, const F
     glUseProgram(gammaProgram_);
     glActiveTexture(GL_TEXTURE1);
     glBindSampler(1, 0);
-    uploadRamp();
+    if (linear)
+        uploadLinearRamp();
+    else
+        uploadRamp();
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, backColour_);
     glBindVertexArray(vertexArray_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (reader) readBack(reader);
+}
+
+void FrameTarget::present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader) {
+    glDisable(GL_SCISSOR_TEST);
+    resolveSamples();
+    const bool filtered = reader && readDownsample_ > 1;
+    if (filtered) readFiltered(reader);
+    if (filtered && !context.hasWindow()) return;
+    gammaPass(finalFramebuffer_, false);
+    if (reader && !filtered) readBack(reader);
     if (context.hasWindow()) showInWindow(context, windowReader);
 }
 
+void FrameTarget::readFiltered(const FrameReader& reader) {
+    if (!ensureLinearTarget()) return;
+    gammaPass(linearFramebuffer_, true);
+    if (!downsampler_) downsampler_ = std::make_unique<Downsampler>();
+    if (downsampler_->run(linearColour_, width_, height_, readDownsample_, frame_, nullptr)) reader(frame_);
+}
+
 void FrameTarget::readBack(const FrameReader& reader) {
-    if (readDownsample_ > 1) {
-        if (!downsampler_) downsampler_ = std::make_unique<Downsampler>();
-        if (downsampler_->run(finalColour_, width_, height_, readDownsample_, frame_, nullptr)) reader(frame_);
-        return;
-    }
     frame_.width = width_;
     frame_.height = height_;
     frame_.rgba.resize(size_t(width_) * size_t(height_) * 4);

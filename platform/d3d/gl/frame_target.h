@@ -54,7 +54,11 @@ public:
 private:
     bool createGammaPass(std::string* error);
     void uploadRamp();
+    void uploadLinearRamp();
+    bool ensureLinearTarget();
+    void gammaPass(GLuint framebuffer, bool linear);
     void resolveSamples();
+    void readFiltered(const FrameReader& reader);
     void readBack(const FrameReader& reader);
     void readWindow(int width, int height, const FrameReader& reader);
     void showInWindow(GlContext& context, const FrameReader& windowReader);
@@ -66,6 +70,9 @@ private:
     int readDownsample_ = 1;
     GLuint backFramebuffer_ = 0, backColour_ = 0, backDepth_ = 0;
     GLuint sampledFramebuffer_ = 0, sampledColour_ = 0;  // multisampled drawing target, or 0
+    GLuint linearFramebuffer_ = 0, linearColour_ = 0;    // after the ramp in linear light (filtered frames)
+    GLuint linearRampTexture_ = 0;
+    bool linearRampDirty_ = true;
     std::unique_ptr<Downsampler> downsampler_;
     GLuint finalFramebuffer_ = 0, finalColour_ = 0;
     GLuint rampTexture_ = 0, gammaProgram_ = 0, vertexArray_ = 0;
