@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_clock.h"
-#include "app/demo_driver.h"
-#include "app/demo_runtime.h"
-#include "app/display_settings.h"
-#include "app/fixed_render_states.h"
+#include "app/driver/demo_clock.h"
+#include "app/driver/demo_driver.h"
+#include "app/run/demo_runtime.h"
+#include "app/shell/display_settings.h"
+#include "app/shell/fixed_render_states.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d/gl/gl_device.h"

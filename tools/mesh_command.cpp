@@ -10,11 +10,11 @@
 
 #include "mesh/geometry_detail.h"
 #include "mesh/mesh_node.h"
-#include "mesh/object_stack.h"
-#include "mesh/register.h"
+#include "scene/object_stack.h"
+#include "content/register_operators.h"
 #include "mesh/topology.h"
 #include "ops/factory.h"
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 #include "tools/command.h"
 
 namespace zemb::tool {
@@ -180,7 +180,7 @@ int build(const Options& options) {
         return fail(error);
     }
 
-    registerMeshOperators();
+    registerAllOperators();
     ObjectRecords records;
     if (!readObject(bytes, records, error)) return fail(error);
 

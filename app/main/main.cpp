@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/capture.h"
-#include "app/demo_driver.h"
-#include "app/headless_run.h"
-#include "app/interactive_run.h"
-#include "app/options.h"
-#include "app/renderer_limits.h"
+#include "app/run/capture.h"
+#include "app/driver/demo_driver.h"
+#include "app/run/headless_run.h"
+#include "app/run/interactive_run.h"
+#include "app/run/options.h"
+#include "app/run/picture_options.h"
 #include "platform/debug/debug_output.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/fixed_render_states.h"
+#include "app/shell/fixed_render_states.h"
 
 namespace zemb::test {
 

@@ -1,0 +1,246 @@
+#include "app/run/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace zemb {
+
+bool CaptureOptions::toMp4() const {
+    return out.size() > 4 && out.compare(out.size() - 4, 4, ".mp4") == 0;
+}
+
+namespace {
+
+// Whole decimal number in [lo, hi], nothing else.
+std::optional<int> parseInt(const std::string& text, int lo, int hi) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int value = std::atoi(text.c_str());
+    if (value < lo || value > hi) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseSeconds(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 1e6) return std::nullopt;
+    return value;
+}
+
+std::optional<GeometryDetail> parseDetail(const std::string& text) {
+    if (text == "high") return GeometryDetail::High;
+    if (text == "low") return GeometryDetail::Low;
+    return std::nullopt;
+}
+
+// Walks the arguments; "--name value" and "--name=value" both work.
+class ArgumentReader {
+public:
+    ArgumentReader(int argc, const char* const* argv) : args_(argv + 1, argv + (argc > 0 ? argc : 1)) {}
+    bool done() const { return index_ >= args_.size(); }
+    // The next option's name; an attached "=value" is kept for value().
+    std::string next() {
+        std::string arg = args_[index_++];
+        attached_.reset();
+        const auto eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            attached_ = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        return arg;
+    }
+    bool hasAttachedValue() const { return attached_.has_value(); }
+    std::optional<std::string> value() {
+        if (attached_) return std::exchange(attached_, std::nullopt);
+        if (done()) return std::nullopt;
+        return args_[index_++];
+    }
+
+private:
+    std::vector<std::string> args_;
+    std::size_t index_ = 0;
+    std::optional<std::string> attached_;
+};
+
+// "WxH" with both parts whole numbers in [lo, hi].
+std::optional<std::pair<int, int>> parseSize(const std::string& text, int loW, int hiW, int loH, int hiH) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto w = parseInt(text.substr(0, x), loW, hiW);
+    const auto h = parseInt(text.substr(x + 1), loH, hiH);
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+std::string checkCombinations(const Options& o, bool captureOnlyGiven) {
+    if (captureOnlyGiven && !o.capture)
+        return "--fps, --seconds, --start-part, --size and --supersample need --capture";
+    if (o.windowed && (o.headless || o.capture)) return "--windowed cannot be combined with --headless or --capture";
+    if (o.renderSize && o.capture) return "--render-size is for playing; a capture's frame size is --size WxH";
+    if (o.capture && o.capture->width && o.mode &&
+        (o.mode->width != o.capture->width || o.mode->height != o.capture->height))
+        return "--mode and --size disagree: --size alone sets a capture's frame size and projection";
+    return {};
+}
+
+std::string badCaptureSize(const std::string& value) {
+    return "bad --size '" + value + "' (expected WxH, both even, from " + std::to_string(kMinCaptureWidth) + "x" +
+           std::to_string(kMinCaptureHeight) + " to " + std::to_string(kMaxCaptureWidth) + "x" +
+           std::to_string(kMaxCaptureHeight) + ")";
+}
+
+}  // namespace
+
+std::optional<ModeOption> parseMode(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto colon = text.find(':', x);
+    const std::string w = text.substr(0, x);
+    const std::string h = text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1);
+    ModeOption mode;
+    const auto width = parseInt(w, 1, 16384);
+    const auto height = parseInt(h, 1, 16384);
+    if (!width || !height) return std::nullopt;
+    mode.width = *width;
+    mode.height = *height;
+    if (colon != std::string::npos) {
+        const auto bpp = parseInt(text.substr(colon + 1), 15, 32);
+        if (!bpp || (*bpp != 32 && *bpp != 16 && *bpp != 15)) return std::nullopt;
+        mode.bitsPerPixel = *bpp;
+    }
+    return mode;
+}
+
+std::optional<RenderSize> parseRenderSize(const std::string& text) {
+    RenderSize size;
+    if (text == "native") {
+        size.native = true;
+        return size;
+    }
+    const auto wh = parseSize(text, 1, 8192, 1, 8192);
+    if (!wh) return std::nullopt;
+    size.width = wh->first;
+    size.height = wh->second;
+    return size;
+}
+
+std::optional<std::pair<int, int>> parseCaptureSize(const std::string& text) {
+    const auto wh = parseSize(text, kMinCaptureWidth, kMaxCaptureWidth, kMinCaptureHeight, kMaxCaptureHeight);
+    if (!wh || wh->first % 2 || wh->second % 2) return std::nullopt;
+    return wh;
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    ParsedOptions result;
+    Options& o = result.options;
+    CaptureOptions capture;
+    bool captureGiven = false;
+    bool captureOnlyGiven = false;
+    ArgumentReader args(argc, argv);
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    while (!args.done()) {
+        const std::string name = args.next();
+        const bool takesValue = name == "--mode" || name == "--geometry-detail" || name == "--capture" ||
+                                name == "--fps" || name == "--seconds" || name == "--start-part" ||
+                                name == "--render-size" || name == "--size" || name == "--supersample" ||
+                                name == "--msaa";
+        if (!takesValue && args.hasAttachedValue()) return fail("option '" + name + "' takes no value");
+        std::optional<std::string> value;
+        if (takesValue && !(value = args.value())) return fail("option '" + name + "' needs a value");
+
+        if (name == "--help" || name == "-h") o.help = true;
+        else if (name == "--version") o.version = true;
+        else if (name == "--windowed") o.windowed = true;
+        else if (name == "--headless") o.headless = true;
+        else if (name == "--trace") o.trace = true;
+        else if (name == "--mode") {
+            if (!(o.mode = parseMode(*value))) return fail("bad --mode '" + *value + "' (expected WxH or WxH:bpp, bpp 32, 16 or 15)");
+        } else if (name == "--geometry-detail") {
+            const auto detail = parseDetail(*value);
+            if (!detail) return fail("bad --geometry-detail '" + *value + "' (expected high or low)");
+            o.geometryDetail = *detail;
+        } else if (name == "--capture") {
+            if (value->empty()) return fail("--capture needs an output directory or .mp4 file");
+            capture.out = *value;
+            captureGiven = true;
+        } else if (name == "--fps") {
+            const auto fps = parseInt(*value, 1, 240);
+            if (!fps) return fail("bad --fps '" + *value + "' (expected 1 to 240)");
+            capture.fps = *fps;
+            captureOnlyGiven = true;
+        } else if (name == "--seconds") {
+            const auto seconds = parseSeconds(*value);
+            if (!seconds) return fail("bad --seconds '" + *value + "' (expected a positive number)");
+            capture.seconds = *seconds;
+            captureOnlyGiven = true;
+        } else if (name == "--start-part") {
+            const auto part = parseInt(*value, 1, 6);
+            if (!part) return fail("bad --start-part '" + *value + "' (expected 1 to 6)");
+            capture.startPart = *part;
+            captureOnlyGiven = true;
+        } else if (name == "--render-size") {
+            if (!(o.renderSize = parseRenderSize(*value)))
+                return fail("bad --render-size '" + *value + "' (expected WxH up to 8192x8192, or native)");
+        } else if (name == "--size") {
+            const auto size = parseCaptureSize(*value);
+            if (!size) return fail(badCaptureSize(*value));
+            capture.width = size->first;
+            capture.height = size->second;
+            captureOnlyGiven = true;
+        } else if (name == "--supersample") {
+            const auto factor = parseInt(*value, 1, kMaxSupersample);
+            if (!factor) return fail("bad --supersample '" + *value + "' (expected 1 to 4)");
+            capture.supersample = *factor;
+            captureOnlyGiven = true;
+        } else if (name == "--msaa") {
+            const auto samples = parseInt(*value, 1, kMaxMsaa);
+            if (!samples) return fail("bad --msaa '" + *value + "' (expected 1 to 16 samples per pixel)");
+            o.msaa = *samples;
+        } else {
+            return fail("unknown option '" + name + "'");
+        }
+    }
+    if (captureGiven) o.capture = capture;
+    if (auto error = checkCombinations(o, captureOnlyGiven); !error.empty()) return fail(error);
+    return result;
+}
+
+std::string usageText() {
+    return "usage: zemb [options]\n"
+           "\n"
+           "Plays the zemb demo: six procedural 3D scenes with music, twice (150 s).\n"
+           "Escape quits, space skips to the next part.\n"
+           "\n"
+           "  --mode WxH[:bpp]          use this display mode and skip the set-up dialog\n"
+           "                            (bpp 32, 16 or 15; default 32)\n"
+           "  --windowed                play in a window instead of full screen\n"
+           "  --headless                no window and no sound: render offscreen in real time\n"
+           "                            and print the title line once a second\n"
+           "  --geometry-detail high|low  override the detail chosen from the renderer\n"
+           "  --capture OUT             render offline on a virtual clock: OUT is a directory\n"
+           "                            (frame_00000.png ... and music.wav) or a file ending\n"
+           "                            in .mp4 (needs the ffmpeg program)\n"
+           "    --fps N                 frames per second of the capture (default 60)\n"
+           "    --seconds S             stop after S seconds (default: the whole demo)\n"
+           "    --start-part P          start at part P, 1 to 6 (default 1)\n"
+           "    --size WxH              frame size, both even, 320x240 to 7680x4320 (default\n"
+           "                            640x480); the projection is that of a WxH mode\n"
+           "    --supersample N         render at N times the size (1 to 4) and filter down\n"
+           "  --render-size WxH|native  render the picture at this size instead of 640x480;\n"
+           "                            native: the pixels of the window's picture area\n"
+           "  --msaa N                  N samples per pixel (2 to 16, as the renderer offers)\n"
+           "  --trace                   write debug output to stderr\n"
+           "  --help                    this text\n"
+           "  --version                 print the version\n";
+}
+
+}  // namespace zemb
