@@ -46,8 +46,9 @@ public:
     // Readers get the frame filtered down by `factor` (1: as rendered), which
     // must divide both sizes; false (and no change) otherwise.
     bool setReadDownsample(int factor);
-    // Gamma pass into the final image; then `reader` gets it (if set) and the
-    // context's window shows it fitted (if it has one), `windowReader` getting
+    // Gamma pass into the final image; then `reader` gets it (if set, filtered
+    // down when asked) and the context's window shows it stretched over its
+    // area of the display's shape (if it has a window), `windowReader` getting
     // what the window shows. Leaves GL state changed.
     void present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader);
 
