@@ -8,6 +8,7 @@
 
 #include "app/run/content_watcher.h"
 #include "app/run/demo_runtime.h"
+#include "app/run/picture_options.h"
 #include "app/run/preview.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
@@ -74,6 +75,7 @@ int runInteractive(const Options& options, const ContentFiles* content) {
     config.mode = options.mode;
     config.windowed = options.windowed;
     config.detail = options.geometryDetail;
+    config.backBuffer = backBufferRequest(options);
     if (options.previewKeys())
         config.otherKey = [](int key) {
             if (auto* preview = objects().keyTarget.load(std::memory_order_acquire)) preview->keyDown(key);
