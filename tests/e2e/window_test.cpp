@@ -210,6 +210,7 @@ TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
     window_.clear();
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+}
 
 // A 16:9 mode in its window: the 640 x 480 picture is stretched over the whole
 // window (a round object stays round: see the shaped-window checks of
