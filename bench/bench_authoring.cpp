@@ -11,6 +11,7 @@
 
 #include "content/content_dir.h"
 #include "content/embedded.h"
+#include "mesh/topology.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
 #include "music/mixer.h"
@@ -28,6 +29,7 @@ const std::string& contentCopy() {
     static const std::string dir = [] {
         const fs::path d = fs::temp_directory_path() / "zemb-bench-content";
         fs::remove_all(d);
+        fs::create_directories(d);
         for (const char* sub : {"textures", "scenes", "music"})
             fs::copy(fs::path(ZEMB_SOURCE_DIR) / "content" / sub, d / sub, fs::copy_options::recursive);
         return d.string();
@@ -42,6 +44,7 @@ struct BuiltContent {
     std::unique_ptr<zemb::DemoContent> content;
     BuiltContent() {
         zemb::setRenderDevice(&device);
+        zemb::setWeldPrinting(false);
         content = std::make_unique<zemb::DemoContent>(files.streams(), 32);
     }
     ~BuiltContent() {
