@@ -1,5 +1,7 @@
 #include "app/demo_runtime.h"
 
+#include <cstdio>
+
 #include "app/display_settings.h"
 #include "content/embedded.h"
 #include "music/player.h"
@@ -28,7 +30,10 @@ void DemoRuntime::buildContent(void* self) {
 }
 
 void DemoRuntime::createMusic(void* self) {
-    static_cast<DemoRuntime*>(self)->music_ = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
+    auto& music = static_cast<DemoRuntime*>(self)->music_;
+    music = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
+    // The demo plays on without sound (its clock does not need it); say so once.
+    if (music->song() && !music->outputOpened()) std::fprintf(stderr, "zemb: no sound device: playing silently\n");
 }
 
 void DemoRuntime::startMusic(void* self) {

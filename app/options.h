@@ -16,12 +16,13 @@ struct ModeOption {
     int bitsPerPixel = 32;
 };
 
-// --capture OUT [--fps N] [--seconds S] [--start-part P]
+// --capture OUT [--fps N] [--seconds S] [--start-part P] [--force]
 struct CaptureOptions {
     std::string out;      // a directory, or a file ending in .mp4
     int fps = 60;         // frames per second of virtual time
     double seconds = 0;   // 0: until the end of the second run-through
     int startPart = 1;    // 1..6
+    bool force = false;   // --force: a folder that holds frames of an earlier capture is cleared of them
     bool toMp4() const;   // OUT names an .mp4 file
 };
 
@@ -29,6 +30,7 @@ struct Options {
     std::optional<ModeOption> mode;
     bool windowed = false;
     bool headless = false;
+    double headlessSeconds = 0;  // --headless --seconds S: end with 0 after S seconds of frames; 0: the whole demo
     bool trace = false;
     bool help = false;
     bool version = false;

@@ -129,8 +129,8 @@ TEST(CaptureMp4, WithoutFfmpegFailsAtOnceWithAClearMessage) {
 }
 
 TEST(CaptureMp4, MakesAVideoWithPictureAndSound) {
-    if (runCommand("command -v ffmpeg && command -v ffprobe").exitCode != 0)
-        GTEST_SKIP() << "ffmpeg is not installed";
+    // make test installs ffmpeg (scripts/install-deps.sh): without it this fails rather than skips.
+    ASSERT_EQ(runCommand("command -v ffmpeg && command -v ffprobe").exitCode, 0) << "ffmpeg is not installed";
     const fs::path dir = fs::temp_directory_path() / ("zemb-mp4-" + std::to_string(::getpid()));
     const fs::path out = dir / "sub" / "demo.mp4";
     const auto r = runCommand(builtProgram("zemb") + " --capture " + out.string() + " --seconds 1 --fps 10");

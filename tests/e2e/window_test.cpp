@@ -79,7 +79,7 @@ double litShare(const std::string& xwd) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!xvfb_.start()) GTEST_SKIP() << "Xvfb could not start: " << xvfb_.log();
+        ASSERT_TRUE(xvfb_.start()) << "Xvfb could not start: " << xvfb_.log();
         for (const char* tool : {"xdotool", "xwd"})
             ASSERT_EQ(runCommand(std::string("command -v ") + tool).exitCode, 0)
                 << tool << " is missing: run scripts/install-deps.sh";

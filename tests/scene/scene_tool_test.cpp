@@ -108,7 +108,6 @@ TEST(SceneTool, RenderWritesAFramePng) {
     std::remove(out.c_str());
     const CommandResult r =
         scene("render " + writeTemp("render.bin", soundScene()) + " --textures" + groups + " --time 2 --out " + out);
-    if (r.exitCode == 1 && r.err.find("no headless OpenGL") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     EXPECT_EQ(json["width"], 640);

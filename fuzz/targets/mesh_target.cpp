@@ -1,0 +1,44 @@
+// One object's mesh records: build the mesh in a fresh scene and update the
+// stack once (what `zembtool mesh build --time` does).
+#include <cmath>
+
+#include "fuzz/targets/fuzz_targets.h"
+#include "mesh/geometry_detail.h"
+#include "mesh/object_records.h"
+#include "mesh/object_stack.h"
+#include "mesh/register.h"
+#include "scene/graph/scene_table.h"
+
+namespace zemb::fuzz {
+
+void runMeshRecords(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxStreamInput) return;
+    registerMeshOperators();
+    ObjectRecords records;
+    std::string error;
+    if (!readObjectRecords(std::span<const std::uint8_t>(data, size), records, error)) return;
+    setLowGeometryDetail(size % 2 == 1 ? 1 : 0);
+    SceneTable scene;
+    setCurrentScene(&scene);
+    Operator& generator = *records.generator;
+    generator.execute(0.0f);
+    {
+        ObjectStack stack(generator.outputIndex(), &generator);
+        for (auto& modifier : records.modifiers) stack.append(modifier.release());
+        stack.prime();
+        stack.update(static_cast<float>(size % 61) * 0.25f);
+    }
+    setCurrentScene(nullptr);
+    setLowGeometryDetail(0);
+}
+
+// Records built in code: a cylinder alone, then welded and subdivided.
+std::vector<Bytes> meshRecordSeeds() {
+    return {
+        {0x10, 0xff, 0x00, 0xff, 0x00, 0xff, 0x01, 0x1c, 0x00, 0x01},  // cylinder, weld
+        {0x10, 0x08, 0x00, 0x08, 0x00, 0x01, 0x00},                    // cylinder
+        {0x10, 0x08, 0x00, 0x08, 0x00, 0x01, 0x00, 0x01, 0x12, 0x01},  // cylinder, subdivide
+    };
+}
+
+}  // namespace zemb::fuzz
