@@ -138,5 +138,23 @@ TEST_F(WindowTest, PlaysInAWindowSkipsOnSpaceAndEndsOnEscape) {
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
 }
 
+TEST_F(WindowTest, DestroyingTheWindowFromOutsideEndsWithZero) {
+    runCommand("(" + x(builtProgram("zemb") + " --mode 640x480 --windowed") + " >" + (dir_ / "out").string() + " 2>" +
+               (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe \\[part'")).out);
+            window_ = window_.substr(0, window_.find('\n'));
+            return !window_.empty();
+        },
+        60s))
+        << slurp(dir_ / "err");
+    runCommand(x("xdotool windowclose " + window_));
+    ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 20s)) << slurp(dir_ / "err");
+    window_.clear();
+    EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+    EXPECT_EQ(slurp(dir_ / "err").find("BadWindow"), std::string::npos) << slurp(dir_ / "err");
+}
+
 }  // namespace
 }  // namespace zemb
