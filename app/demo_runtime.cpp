@@ -1,10 +1,12 @@
 #include "app/demo_runtime.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/display_settings.h"
 #include "content/embedded.h"
 #include "music/player.h"
+#include "platform/audio/audio_device.h"
 #include "scene/demo_content.h"
 
 namespace zemb {
@@ -32,8 +34,11 @@ void DemoRuntime::buildContent(void* self) {
 void DemoRuntime::createMusic(void* self) {
     auto& music = static_cast<DemoRuntime*>(self)->music_;
     music = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
-    // The demo plays on without sound (its clock does not need it); say so once.
-    if (music->song() && !music->outputOpened()) std::fprintf(stderr, "zemb: no sound device: playing silently\n");
+    // Without a sound device the output falls back to the silent one and the
+    // demo plays on (its clock does not need the sound): say so once.
+    const bool silent = !music->outputOpened() || (selectedAudioOutput() == AudioOutputKind::Automatic &&
+                                                   std::strcmp(openedAudioBackend(), "null") == 0);
+    if (music->song() && silent) std::fprintf(stderr, "zemb: no sound device: playing silently\n");
 }
 
 void DemoRuntime::startMusic(void* self) {

@@ -136,10 +136,14 @@ TEST_F(WindowTest, PlaysInAWindowSkipsOnSpaceAndEndsOnEscape) {
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
     window_.clear();
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+    // The sound libraries' own complaints (no sound card here) stay quiet.
+    EXPECT_EQ(slurp(dir_ / "err").find("ALSA lib"), std::string::npos) << slurp(dir_ / "err");
+    EXPECT_EQ(slurp(dir_ / "out").find("limitval"), std::string::npos) << "standard output stays clean";
 }
 
 TEST_F(WindowTest, DestroyingTheWindowFromOutsideEndsWithZero) {
-    runCommand("(" + x(builtProgram("zemb") + " --mode 640x480 --windowed") + " >" + (dir_ / "out").string() + " 2>" +
+    // No sound driver: the demo plays silently and says so once.
+    runCommand("(" + x("SDL_AUDIODRIVER=nosuchdriver " + builtProgram("zemb") + " --mode 640x480 --windowed") + " >" + (dir_ / "out").string() + " 2>" +
                (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
     ASSERT_TRUE(waitFor(
         [&] {
@@ -153,7 +157,11 @@ TEST_F(WindowTest, DestroyingTheWindowFromOutsideEndsWithZero) {
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 20s)) << slurp(dir_ / "err");
     window_.clear();
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
-    EXPECT_EQ(slurp(dir_ / "err").find("BadWindow"), std::string::npos) << slurp(dir_ / "err");
+    const std::string err = slurp(dir_ / "err");
+    EXPECT_EQ(err.find("BadWindow"), std::string::npos) << err;
+    const std::string silent = "zemb: no sound device: playing silently\n";
+    ASSERT_NE(err.find(silent), std::string::npos) << err;
+    EXPECT_EQ(err.find(silent, err.find(silent) + 1), std::string::npos) << "said once: " << err;
 }
 
 }  // namespace
