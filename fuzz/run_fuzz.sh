@@ -24,10 +24,14 @@ for t in "${targets[@]}"; do
   mkdir -p "$seeds" "$corpus" "$findings"
   "$build/fuzz/fuzz_seeds" "$t" "$seeds"
   echo "== fuzz_$t for ${seconds}s"
-  # Each input gets 10 s and 2 GB; leaks count.
+  # Each input gets 2 GB and 10 s (a texture group 30 s: 255 operators on
+  # 256 x 256 images are slow under the instrumentation, not in the demo);
+  # leaks count.
+  timeout=10
+  [ "$t" = textures ] && timeout=30
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$build/fuzz/fuzz_$t" "$corpus" "$seeds" "$root/fuzz/regressions/$t" \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$findings/" -print_final_stats=1 > "$build/fuzz_$t.log" 2>&1; then
     found=1
     echo "fuzz_$t: finding in $findings (log: $build/fuzz_$t.log)"
