@@ -2,8 +2,8 @@
 // loop must not allocate: the frame benchmark counts heap allocations.
 #include <benchmark/benchmark.h>
 
-#include "app/demo_driver.h"
-#include "app/gamma_ramp.h"
+#include "app/driver/demo_driver.h"
+#include "app/driver/gamma_ramp.h"
 #include "bench/allocation_count.h"
 #include "platform/clock/clock.h"
 

@@ -9,10 +9,10 @@
 
 #include "mesh/builders.h"
 #include "mesh/mesh_node.h"
-#include "mesh/object_stack.h"
+#include "scene/object_stack.h"
 #include "mesh/topology.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "bench/allocation_count.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
 
 namespace {
 

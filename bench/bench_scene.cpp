@@ -7,10 +7,10 @@
 
 #include "mesh/mesh_node.h"
 #include "platform/d3d/trace_device.h"
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_render.h"
-#include "tests/scene/scene_stream.h"
+#include "tests/support/scene_stream.h"
 
 namespace {
 

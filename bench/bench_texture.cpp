@@ -13,7 +13,7 @@
 #include "platform/d3d/trace_device.h"
 #include "platform/font/text_rasteriser.h"
 #include "texture/image_slot.h"
-#include "texture/register.h"
+#include "content/register_operators.h"
 #include "texture/texture_group.h"
 #include "texture/texture_store.h"
 
@@ -41,7 +41,7 @@ Bytes stream(const std::vector<Bytes>& records) {
 }
 
 void setUp() {
-    zemb::registerTextureOperators();
+    zemb::registerAllOperators();
     zemb::setFaceChoice(zemb::FaceChoice::EmbeddedOnly);
     static bool filled = false;
     if (filled) return;

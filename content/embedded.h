@@ -39,7 +39,7 @@ EmbeddedBytes moduleBytes();
 
 }  // namespace zemb
 
-#include "scene/demo_content.h"
+#include "content/demo_content.h"
 
 namespace zemb {
 

@@ -24,11 +24,11 @@ for t in "${targets[@]}"; do
   mkdir -p "$seeds" "$corpus" "$findings"
   "$build/fuzz/fuzz_seeds" "$t" "$seeds"
   echo "== fuzz_$t for ${seconds}s"
-  # Each input gets 2 GB and 10 s (a texture group 30 s: 255 operators on
-  # 256 x 256 images are slow under the instrumentation, not in the demo);
-  # leaks count.
+  # Each input gets 2 GB and 10 s; a texture group or a mesh 30 s (255
+  # operators on 256 x 256 images, or a 391,674-vertex cylinder, take well
+  # under a second in the demo but long under the instrumentation). Leaks count.
   timeout=10
-  [ "$t" = textures ] && timeout=30
+  case "$t" in textures|mesh) timeout=30 ;; esac
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$build/fuzz/fuzz_$t" "$corpus" "$seeds" "$root/fuzz/regressions/$t" \
       -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=65536 \

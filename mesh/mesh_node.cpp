@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 
 namespace zemb {
 

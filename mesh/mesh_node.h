@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/d3d/render_device.h"
-#include "scene/graph/mesh_vertex.h"
-#include "scene/graph/scene_node.h"
+#include "nodes/mesh_vertex.h"
+#include "nodes/scene_node.h"
 
 namespace zemb {
 

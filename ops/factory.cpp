@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ops/operator_classes.h"
+#include "ops/operator_table.h"
 
 namespace zemb {
 
@@ -15,15 +15,6 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 OperatorConstructor gConstructors[kOperatorTypeCount] = {};
-
-const char* const kClassNames[kOperatorTypeCount] = {
-    "PlasmaOp",      "BlurOp",       "AlphaFromLumaOp", "GradientWarpOp", "ShapeOp",        "CombineOp",
-    "EmbossOp",      "EdgeDarkenOp", "TwirlOp",         "CellsOp",        "HsvAdjustOp",    "CheckerOp",
-    "BrightnessOp",  "TextOp",       "TintOp",          "BoxMeshOp",      "CylinderMeshOp", "SphereMeshOp",
-    "SubdivideOp",   "CopyMeshOp",   "InstancerOp",     "BendOp",         "TwistOp",        "SquashOp",
-    "MapTexCoordsOp", "FlipOp",      "TaperOp",         "DisplaceOp",     "WeldOp",         "InflateOp",
-    "NormalsOp",     "SpikesOp",     "NodeAnimatorOp",  "CameraOp",       "LightOp",
-};
 
 // Name of a parameter kind, for messages.
 const char* kindName(ParamKind kind) {
@@ -83,7 +74,7 @@ std::unique_ptr<Operator> RecordReader::readType() {
     std::unique_ptr<Operator> op(createOperator(type));
     if (!op) {
         if (type < kOperatorTypeCount)
-            fail(pos_, "type id " + std::to_string(type) + " (" + kClassNames[type] + ") is not registered");
+            fail(pos_, "type id " + std::to_string(type) + " (" + kOperatorTable[type].name + ") is not registered");
         else
             fail(pos_, "unknown type id " + std::to_string(type));
         return nullptr;
@@ -194,7 +185,7 @@ ReadResult readOperator(const std::uint8_t* pos, const std::uint8_t* end, const 
 }
 
 const char* operatorClassName(std::uint8_t type) {
-    return type < kOperatorTypeCount ? kClassNames[type] : nullptr;
+    return type < kOperatorTypeCount ? kOperatorTable[type].name : nullptr;
 }
 
 }  // namespace zemb

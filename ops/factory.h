@@ -1,9 +1,8 @@
 // The operator factory and the record reader.
 //
-// The fixed table from stream type id to class is filled by the layers that
-// define the classes' work (texture, mesh, scene): ops/ itself knows nothing of
-// textures or meshes. Programs call registerAllOperators() (scene/operator_table.h)
-// once at start; a test may register only the classes it links.
+// The fixed table from stream type id to constructor is filled at start by
+// registerAllOperators() (content/register_operators.h), which sees every layer
+// that defines the classes' work: ops/ itself knows nothing of textures or meshes.
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,8 @@
 
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/scene_node.h"
+#include "ops/operator_table.h"
+#include "nodes/scene_node.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_record.h"
 #include "texture/texture_store.h"
@@ -51,17 +52,6 @@ int kindMadeBy(std::uint8_t type) {
     case LightOp::kType: return kLightNodeKind;
     case InstancerOp::kType: return kInstanceNodeKind;
     default: return kNoNode;
-    }
-}
-
-const char* categoryName(std::uint32_t category) {
-    switch (category) {
-    case kTextureOperator: return "texture operator";
-    case kMeshGenerator: return "mesh generator";
-    case kMeshModifier: return "mesh modifier";
-    case kAnimator: return "animator";
-    case kSceneObject: return "scene object";
-    default: return "operator";
     }
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "mesh/material.h"
-#include "mesh/object_stack.h"
+#include "scene/object_stack.h"
 #include "ops/operator.h"
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 
 namespace zemb {
 

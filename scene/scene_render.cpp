@@ -5,7 +5,7 @@
 #include "mesh/draw.h"
 #include "mesh/mesh_node.h"
 #include "platform/d3d/render_device.h"
-#include "scene/graph/light_node.h"
+#include "nodes/light_node.h"
 #include "scene/scene_record.h"
 
 namespace zemb {

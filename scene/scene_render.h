@@ -1,8 +1,8 @@
 // Per-frame scene animation and the two-pass scene draw.
 #pragma once
 
-#include "scene/graph/instance_node.h"
-#include "scene/graph/scene_table.h"
+#include "nodes/instance_node.h"
+#include "nodes/scene_table.h"
 
 namespace zemb {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "content/asm/content_asm.h"
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
 #include "scene/scene_check.h"
 #include "texture/group_file.h"
 #include "tools/command.h"

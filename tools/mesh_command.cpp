@@ -12,12 +12,12 @@
 
 #include "mesh/geometry_detail.h"
 #include "mesh/mesh_node.h"
+#include "content/register_operators.h"
 #include "mesh/object_records.h"
-#include "mesh/object_stack.h"
-#include "mesh/register.h"
+#include "scene/object_stack.h"
 #include "mesh/topology.h"
 #include "ops/factory.h"
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 #include "tools/command.h"
 
 namespace zemb::tool {
@@ -128,7 +128,7 @@ int build(const Options& options) {
         return fail(error);
     }
 
-    registerMeshOperators();
+    registerAllOperators();
     ObjectRecords records;
     if (!readObjectRecords(bytes, records, error)) return fail(error);
 

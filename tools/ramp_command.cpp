@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/gamma_ramp.h"
+#include "app/driver/gamma_ramp.h"
 #include "platform/random/random.h"
 #include "tools/command.h"
 

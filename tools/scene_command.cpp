@@ -9,7 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/fixed_render_states.h"
+#include "app/shell/fixed_render_states.h"
 #include "mesh/mesh_node.h"
 #include "mesh/topology.h"
 #include "ops/factory.h"
@@ -17,10 +17,10 @@
 #include "platform/d3d/gl/gl_device.h"
 #include "platform/d3d/trace_device.h"
 #include "platform/image/png_writer.h"
-#include "scene/graph/instance_node.h"
-#include "scene/graph/light_node.h"
-#include "scene/graph/scene_table.h"
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
+#include "nodes/instance_node.h"
+#include "nodes/light_node.h"
+#include "nodes/scene_table.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_check.h"
 #include "scene/scene_record.h"

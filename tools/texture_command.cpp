@@ -12,7 +12,7 @@
 #include "platform/image/png_writer.h"
 #include "texture/group_file.h"
 #include "texture/image_slot.h"
-#include "texture/register.h"
+#include "content/register_operators.h"
 #include "texture/texture_group.h"
 #include "texture/texture_store.h"
 #include "tools/command.h"
@@ -185,7 +185,7 @@ int runTexture(const Args& args) {
     if (verb != "run" && verb != "sheet") return usageError(kName, "unknown verb '" + verb + "' (run or sheet)");
     Options options;
     if (std::string error = parseOptions(args, options); !error.empty()) return usageError(kName, error);
-    registerTextureOperators();
+    registerAllOperators();
     if (options.embeddedFont) setFaceChoice(FaceChoice::EmbeddedOnly);
     return verb == "run" ? runVerb(options) : sheetVerb(options);
 }

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/capture.h"
-#include "app/demo_driver.h"
-#include "app/headless_run.h"
-#include "app/interactive_run.h"
-#include "app/options.h"
+#include "app/run/capture.h"
+#include "app/driver/demo_driver.h"
+#include "app/run/headless_run.h"
+#include "app/run/interactive_run.h"
+#include "app/run/options.h"
 #include "platform/debug/debug_output.h"
 
 namespace {

@@ -66,7 +66,7 @@ Assembled assembleTextures(const std::vector<Statement>& sts) {
         if (kept) throw SourceError(st.line, "operators after the keep list");
         AssembledRecord rec = assembleRecord(st, 0);
         if (rec.op->category != kTextureOperator)
-            throw SourceError(st.line, std::string(operatorName(rec.op->type)) + " is a " +
+            throw SourceError(st.line, std::string(operatorClassName(rec.op->type)) + " is a " +
                                            categoryName(rec.op->category) + ", not a texture operator");
         if (++count > 255) throw SourceError(st.line, "more than 255 operators in one texture group");
         records.insert(records.end(), rec.bytes.begin(), rec.bytes.end());
@@ -240,7 +240,7 @@ std::size_t parseObject(const std::vector<Statement>& sts, std::size_t s, Object
         word(st, 1, "operator");
         AssembledRecord rec = assembleRecord(st, 1);
         const std::uint32_t cat = rec.op->category;
-        const char* cls = operatorName(rec.op->type);
+        const char* cls = operatorClassName(rec.op->type);
         if (head == "generator") {
             if (haveGenerator) throw SourceError(st.line, "an object has one generator");
             if (cat != kMeshGenerator && cat != kSceneObject)
@@ -373,7 +373,7 @@ private:
             const bool mesh = kindOf(o.generator.op->type) == NodeKind::Mesh;
             if (mesh && !o.hasMaterial) throw SourceError(o.line, "a mesh object needs a material");
             if (!mesh && o.hasMaterial)
-                throw SourceError(o.materialLine, std::string("a ") + operatorName(o.generator.op->type) +
+                throw SourceError(o.materialLine, std::string("a ") + operatorClassName(o.generator.op->type) +
                                                       " object makes no mesh and takes no material");
             if (mesh) b.push_back(static_cast<std::uint8_t>(materialNumber(o)));
         }

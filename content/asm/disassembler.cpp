@@ -4,7 +4,8 @@
 #include <string>
 
 #include "content/asm/content_asm.h"
-#include "content/asm/op_syntax.h"
+#include "ops/factory.h"
+#include "ops/operator_table.h"
 #include "content/asm/value_text.h"
 #include "ops/operator_classes.h"
 
@@ -78,13 +79,13 @@ public:
     std::string read(std::uint32_t& category, std::uint8_t& type) {
         const std::size_t start = r_.offset();
         type = r_.byte("an operator record");
-        const OperatorSyntax* op = operatorSyntax(type);
+        const OperatorInfo* op = operatorInfo(type);
         if (!op) throw ByteError(start, "unknown operator type " + std::to_string(type));
         category = op->category;
-        std::string line = operatorName(type);
+        std::string line = operatorClassName(type);
         std::string tracks;
         for (int i = 0; i < op->paramCount; ++i) {
-            const ParamSyntax& p = op->params[i];
+            const ParamInfo& p = op->params[i];
             std::string value = param(p);
             if (p.role == ParamRole::ByteTrack || p.role == ParamRole::ScalarTrack || p.role == ParamRole::VectorTrack)
                 tracks += "\n" + indent_ + "    " + p.name + "=" + value;
@@ -95,7 +96,7 @@ public:
     }
 
 private:
-    std::string param(const ParamSyntax& p) {
+    std::string param(const ParamInfo& p) {
         switch (p.role) {
         case ParamRole::Byte: return std::to_string(r_.byte("a parameter") + p.offset);
         case ParamRole::Scaled: return formatSteps(r_.byte("a parameter"), p.scale);
@@ -174,7 +175,7 @@ std::string textureGroupText(const std::uint8_t* data, std::size_t size) {
         std::uint8_t type = 0;
         std::string line = RecordWriter(r, -1, "").read(category, type);
         if (category != kTextureOperator)
-            throw ByteError(start, std::string(operatorName(type)) + " is not a texture operator");
+            throw ByteError(start, std::string(operatorClassName(type)) + " is not a texture operator");
         out += line + "\n";
     }
     const int kept = r.byte("the keep list");

@@ -113,7 +113,7 @@ std::string describeRole(ParamRole role) {
 // Encodes one parameter value into `out`.
 class ParamEncoder {
 public:
-    ParamEncoder(const OperatorSyntax& op, int index, std::vector<std::uint8_t>& out, std::vector<NodeRef>& nodes)
+    ParamEncoder(const OperatorInfo& op, int index, std::vector<std::uint8_t>& out, std::vector<NodeRef>& nodes)
         : op_(op), p_(op.params[index]), out_(out), nodes_(nodes) {}
 
     void encode(const Value& v) {
@@ -136,7 +136,7 @@ public:
 
 private:
     [[noreturn]] void fail(int line, const std::string& why) const {
-        throw SourceError(line, std::string(operatorName(op_.type)) + " " + p_.name + ": " + why);
+        throw SourceError(line, std::string(operatorClassName(op_.type)) + " " + p_.name + ": " + why);
     }
 
     long integer(const Value& v) const {
@@ -188,7 +188,7 @@ private:
         if (op_.category == kMeshModifier || type == InstancerOp::kType) need = NodeNeed::MeshObject;
         if (type == CopyMeshOp::kType) need = NodeNeed::EarlierMeshObject;
         nodes_.push_back({v.line, v.single.text, out_.size(), need, p_.role == ParamRole::ParentNode,
-                          std::string(operatorName(type)) + " " + p_.name});
+                          std::string(operatorClassName(type)) + " " + p_.name});
         out_.push_back(0);
     }
 
@@ -265,14 +265,14 @@ private:
         out_.insert(out_.end(), items.begin(), items.end());
     }
 
-    const OperatorSyntax& op_;
-    const ParamSyntax& p_;
+    const OperatorInfo& op_;
+    const ParamInfo& p_;
     std::vector<std::uint8_t>& out_;
     std::vector<NodeRef>& nodes_;
 };
 
 // Checks across parameters that a single value rule cannot express.
-void checkRecord(const OperatorSyntax& op, const std::vector<std::uint8_t>& paramBytes, int line) {
+void checkRecord(const OperatorInfo& op, const std::vector<std::uint8_t>& paramBytes, int line) {
     if (op.type == TaperOp::kType && (paramBytes[1] & 3) == 3)
         throw SourceError(line, "TaperOp flags: axis bits 0-1 are 3; they must be 0 (x), 1 (y) or 2 (z)");
 }
@@ -281,9 +281,9 @@ void checkRecord(const OperatorSyntax& op, const std::vector<std::uint8_t>& para
 
 AssembledRecord assembleRecord(const Statement& st, std::size_t first) {
     const Token& nameToken = st.tokens[first];
-    const OperatorSyntax* op = nameToken.kind == TokenKind::Word ? findOperator(nameToken.text) : nullptr;
+    const OperatorInfo* op = nameToken.kind == TokenKind::Word ? findOperatorInfo(nameToken.text) : nullptr;
     if (!op) throw SourceError(nameToken.line, "unknown operator '" + nameToken.text + "'");
-    const char* cls = operatorName(op->type);
+    const char* cls = operatorClassName(op->type);
 
     // Read every written value, then place them by parameter index.
     std::vector<std::pair<std::string, Value>> written;

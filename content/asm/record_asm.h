@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "content/asm/op_syntax.h"
+#include "ops/factory.h"
+#include "ops/operator_table.h"
 #include "content/asm/zsrc_lexer.h"
 
 namespace zemb::contentasm {
@@ -26,7 +27,7 @@ struct NodeRef {
 };
 
 struct AssembledRecord {
-    const OperatorSyntax* op = nullptr;
+    const OperatorInfo* op = nullptr;
     std::vector<std::uint8_t> bytes;  // type byte and parameters
     std::vector<NodeRef> nodes;       // bytes left as 0, to be patched
 };

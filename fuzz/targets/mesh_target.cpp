@@ -5,15 +5,15 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "mesh/geometry_detail.h"
 #include "mesh/object_records.h"
-#include "mesh/object_stack.h"
-#include "mesh/register.h"
-#include "scene/graph/scene_table.h"
+#include "scene/object_stack.h"
+#include "content/register_operators.h"
+#include "nodes/scene_table.h"
 
 namespace zemb::fuzz {
 
 void runMeshRecords(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxStreamInput) return;
-    registerMeshOperators();
+    registerAllOperators();
     ObjectRecords records;
     std::string error;
     if (!readObjectRecords(std::span<const std::uint8_t>(data, size), records, error)) return;

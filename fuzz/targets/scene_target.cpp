@@ -4,7 +4,7 @@
 #include "content/embedded.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "platform/d3d/trace_device.h"
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_check.h"
 #include "scene/scene_record.h"

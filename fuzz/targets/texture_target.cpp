@@ -6,7 +6,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "platform/font/text_rasteriser.h"
 #include "texture/group_file.h"
-#include "texture/register.h"
+#include "content/register_operators.h"
 #include "texture/texture_group.h"
 #include "texture/texture_store.h"
 
@@ -14,7 +14,7 @@ namespace zemb::fuzz {
 
 void runTextureGroup(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxStreamInput) return;
-    registerTextureOperators();
+    registerAllOperators();
     setFaceChoice(FaceChoice::EmbeddedOnly);  // the same face on every machine
     const GroupFile file = parseGroupFile(std::span<const std::uint8_t>(data, size));
     if (!file.error.empty()) return;

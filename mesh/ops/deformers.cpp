@@ -8,7 +8,7 @@
 #include "mesh/ops/twist.h"
 #include "mesh/topology.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/vertex_functions.h"
+#include "nodes/vertex_functions.h"
 
 namespace zemb {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "scene/graph/scene_table.h"
-#include "scene/graph/vertex_functions.h"
+#include "nodes/scene_table.h"
+#include "nodes/vertex_functions.h"
 
 namespace zemb {
 

@@ -1,6 +1,6 @@
 #include "mesh/ops/mesh_op_support.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 
 namespace zemb {
 

@@ -1,5 +1,5 @@
 #include "ops/operator_classes.h"
-#include "scene/graph/camera_node.h"
+#include "nodes/camera_node.h"
 #include "scene/ops/scene_object_node.h"
 
 namespace zemb {

@@ -1,7 +1,7 @@
 #include "ops/operator_classes.h"
 #include "ops/track.h"
 #include "platform/random/random.h"
-#include "scene/graph/instance_node.h"
+#include "nodes/instance_node.h"
 #include "scene/ops/scene_object_node.h"
 #include "scene/scene_builder.h"
 

@@ -1,5 +1,5 @@
 #include "ops/operator_classes.h"
-#include "scene/graph/light_node.h"
+#include "nodes/light_node.h"
 #include "scene/ops/scene_object_node.h"
 #include "scene/scene_builder.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 
 namespace zemb {
 

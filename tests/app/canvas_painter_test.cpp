@@ -1,8 +1,8 @@
 // The loading screen painted onto the window layer's canvas through CanvasPainter.
 #include <gtest/gtest.h>
 
-#include "app/canvas_painter.h"
-#include "app/loading_screen.h"
+#include "app/shell/canvas_painter.h"
+#include "app/shell/loading_screen.h"
 
 namespace zemb {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/capture_timing.h"
-#include "app/capture_progress.h"
+#include "app/run/capture_timing.h"
+#include "app/run/capture_progress.h"
 #include "platform/system/child_process.h"
 #include "platform/system/file_system.h"
 

@@ -1,8 +1,8 @@
 // Device set-up: attempt order, formats, geometry detail, failure messages, fatal exits.
 #include <gtest/gtest.h>
 
-#include "app/device_setup.h"
-#include "app/display_settings.h"
+#include "app/shell/device_setup.h"
+#include "app/shell/display_settings.h"
 #include "mesh/geometry_detail.h"
 #include "shell_fakes.h"
 #include "support/test_exit.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_driver.h"
-#include "app/gamma_ramp.h"
+#include "app/driver/demo_driver.h"
+#include "app/driver/gamma_ramp.h"
 #include "platform/clock/clock.h"
 #include "platform/debug/debug_output.h"
 #include "platform/d3d/trace_device.h"

@@ -1,8 +1,8 @@
 // The loading screen's calls and coordinates, and the fixed render states.
 #include <gtest/gtest.h>
 
-#include "app/fixed_render_states.h"
-#include "app/loading_screen.h"
+#include "app/shell/fixed_render_states.h"
+#include "app/shell/loading_screen.h"
 #include "platform/d3d/trace_device.h"
 #include "shell_fakes.h"
 

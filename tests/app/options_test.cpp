@@ -1,7 +1,7 @@
 // The command line.
 #include <gtest/gtest.h>
 
-#include "app/options.h"
+#include "app/run/options.h"
 
 namespace zemb {
 namespace {

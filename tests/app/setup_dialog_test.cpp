@@ -1,7 +1,7 @@
 // The set-up dialog: mode list, mode table, preselection, "go", keys and clicks.
 #include <gtest/gtest.h>
 
-#include "app/setup_dialog.h"
+#include "app/shell/setup_dialog.h"
 #include "shell_fakes.h"
 
 namespace zemb {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_platform.h"
+#include "app/shell/shell_platform.h"
 #include "platform/d3d/trace_device.h"
 
 namespace zemb::test {

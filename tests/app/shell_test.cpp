@@ -1,10 +1,10 @@
 // The start-up sequence, the message loop and the main window procedure.
 #include <gtest/gtest.h>
 
-#include "app/demo_clock.h"
-#include "app/device_setup.h"
-#include "app/display_settings.h"
-#include "app/shell.h"
+#include "app/driver/demo_clock.h"
+#include "app/shell/device_setup.h"
+#include "app/shell/display_settings.h"
+#include "app/shell/shell.h"
 #include "mesh/geometry_detail.h"
 #include "shell_fakes.h"
 #include "support/test_exit.h"

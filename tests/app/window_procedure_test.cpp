@@ -1,7 +1,7 @@
 // The main window procedure's mapping from message to action.
 #include <gtest/gtest.h>
 
-#include "app/window_procedure.h"
+#include "app/shell/window_procedure.h"
 
 namespace zemb {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "mesh/ops/twist.h"
 #include "mesh/topology.h"
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/camera_node.h"
-#include "scene/graph/vertex_functions.h"
+#include "nodes/camera_node.h"
+#include "nodes/vertex_functions.h"
 
 namespace zemb {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "mesh/geometry_detail.h"
 #include "mesh/topology.h"
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/camera_node.h"
+#include "nodes/camera_node.h"
 
 namespace zemb {
 namespace {

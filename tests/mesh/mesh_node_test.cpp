@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh/topology.h"
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 
 namespace zemb {
 namespace {

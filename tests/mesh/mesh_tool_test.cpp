@@ -7,9 +7,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "mesh/object_stack.h"
-#include "mesh/register.h"
-#include "mesh_test_support.h"
+#include "scene/object_stack.h"
+#include "content/register_operators.h"
+#include "support/mesh_test_support.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
 #include "support/run_command.h"
@@ -49,7 +49,7 @@ nlohmann::json buildJson(const std::string& args) {
 TEST(MeshTool, JsonMatchesTheStackBuiltInProcess) {
     const nlohmann::json mesh = buildJson(std::string("'") + kBox + " 01 " + kTwist + "'");
     // The same object built here: generator, then the primed stack.
-    registerMeshOperators();
+    registerAllOperators();
     test::SceneScope scene;
     const auto bytes = std::vector<std::uint8_t>{0x0f, 0x0a, 0x0a, 0x0a, 0x02};
     std::unique_ptr<Operator> box(readOperator(bytes.data(), bytes.data() + bytes.size()).op);

@@ -7,9 +7,9 @@
 
 #include "mesh/ops/map_tex_coords.h"
 #include "mesh/topology.h"
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/camera_node.h"
+#include "nodes/camera_node.h"
 #include "texture/texture_store.h"
 
 namespace zemb {

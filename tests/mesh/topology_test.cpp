@@ -10,7 +10,7 @@
 
 #include "mesh/geometry_detail.h"
 #include "mesh/topology.h"
-#include "mesh_test_support.h"
+#include "support/mesh_test_support.h"
 #include "platform/d3d/trace_device.h"
 
 namespace zemb {

@@ -7,7 +7,7 @@
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
 #include "record_builder.h"
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
 
 namespace zemb::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "mesh/material.h"
 #include "scene/scene_builder.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace zemb::test {
 namespace {

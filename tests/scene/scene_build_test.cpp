@@ -5,10 +5,10 @@
 #include "mesh/mesh_node.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
-#include "scene/graph/scene_table.h"
+#include "nodes/scene_table.h"
 #include "scene/scene_builder.h"
-#include "scene_fixture.h"
-#include "scene_stream.h"
+#include "support/scene_fixture.h"
+#include "support/scene_stream.h"
 
 namespace zemb::test {
 namespace {

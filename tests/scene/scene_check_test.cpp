@@ -1,9 +1,9 @@
 // checkScene: every kind of problem an author can make, with its offset.
 #include <gtest/gtest.h>
 
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
 #include "scene/scene_check.h"
-#include "scene_stream.h"
+#include "support/scene_stream.h"
 
 namespace zemb::test {
 namespace {

@@ -13,15 +13,15 @@
 #include <memory>
 #include <string>
 
-#include "app/fixed_render_states.h"
+#include "app/shell/fixed_render_states.h"
 #include "platform/d3d/gl/gl_device.h"
 #include "platform/image/png_writer.h"
-#include "scene/operator_table.h"
+#include "content/register_operators.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_record.h"
 #include "scene/scene_render.h"
 #include "texture/texture_store.h"
-#include "scene_stream.h"
+#include "support/scene_stream.h"
 
 namespace zemb::test {
 namespace {

@@ -8,11 +8,11 @@
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
 #include "platform/random/random.h"
-#include "scene/graph/instance_node.h"
-#include "scene/graph/light_node.h"
+#include "nodes/instance_node.h"
+#include "nodes/light_node.h"
 #include "scene/scene_builder.h"
-#include "scene_fixture.h"
-#include "scene_stream.h"
+#include "support/scene_fixture.h"
+#include "support/scene_stream.h"
 
 namespace zemb::test {
 namespace {

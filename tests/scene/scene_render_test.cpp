@@ -6,13 +6,13 @@
 
 #include "mesh/builders.h"
 #include "mesh/mesh_node.h"
-#include "scene/graph/camera_node.h"
-#include "scene/graph/instance_node.h"
-#include "scene/graph/light_node.h"
+#include "nodes/camera_node.h"
+#include "nodes/instance_node.h"
+#include "nodes/light_node.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_render.h"
-#include "scene_fixture.h"
-#include "scene_stream.h"
+#include "support/scene_fixture.h"
+#include "support/scene_stream.h"
 
 namespace zemb::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "scene_stream.h"
+#include "support/scene_stream.h"
 #include "support/run_command.h"
 
 namespace zemb::test {

@@ -1,6 +1,6 @@
 #include "support/test_exit.h"
 
-#include "app/demo_driver.h"
+#include "app/driver/demo_driver.h"
 
 namespace zemb::test {
 

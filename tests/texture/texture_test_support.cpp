@@ -6,7 +6,7 @@
 #include "ops/factory.h"
 #include "platform/font/text_rasteriser.h"
 #include "platform/random/random.h"
-#include "texture/register.h"
+#include "content/register_operators.h"
 #include "texture/scratch_buffers.h"
 
 namespace zemb::test {
@@ -64,7 +64,7 @@ void fillSlot(int slot, std::uint32_t pixel) {
 std::uint32_t pixelAt(int slot, int x, int y) { return imageSlot(slot).pixels[pixelIndex(x, y)]; }
 
 void TextureTest::SetUp() {
-    registerTextureOperators();
+    registerAllOperators();
     setFaceChoice(FaceChoice::EmbeddedOnly);
     clearImageSlots();
     std::memset(byteMap().values, 0, kPixelCount);

@@ -1,0 +1,22 @@
+// Offline rendering: the demo on the virtual clock, each frame 1000/N ms after
+// the last, to PNG frames and music.wav in a directory or to an .mp4 made by
+// the ffmpeg program. The audio output's play position follows the same clock.
+#pragma once
+
+#include <optional>
+
+#include "app/run/capture_timing.h"
+#include "app/run/options.h"
+
+namespace zemb {
+
+struct CaptureRequest {
+    CaptureOptions capture;
+    std::optional<ModeOption> mode;  // shapes the projection's aspect (default 640 x 480)
+    GeometryDetail detail = GeometryDetail::FromAdapter;  // FromAdapter means high here
+};
+
+// Runs the capture; returns the exit code (0 when done, 1 on failure).
+int runCapture(const CaptureRequest& request);
+
+}  // namespace zemb

@@ -1,0 +1,65 @@
+#include "app/run/headless_run.h"
+
+#include <cstdio>
+
+#include "app/driver/demo_driver.h"
+#include "app/run/demo_runtime.h"
+#include "app/shell/device_setup.h"
+#include "app/shell/display_settings.h"
+#include "app/shell/fixed_render_states.h"
+#include "app/shell/headless_platform.h"
+#include "platform/audio/audio_device.h"
+#include "platform/clock/clock.h"
+#include "platform/d3d/gl/video_system.h"
+
+namespace zemb {
+
+namespace {
+
+// Prints the title when a second has passed since the last one printed.
+class TitlePrinter {
+public:
+    void operator()(const char* title) {
+        const std::uint32_t now = timeGetTime();
+        if (printed_ && now - last_ < 1000) return;
+        printed_ = true;
+        last_ = now;
+        std::printf("%s\n", title);
+        std::fflush(stdout);
+    }
+
+private:
+    bool printed_ = false;
+    std::uint32_t last_ = 0;
+};
+
+}  // namespace
+
+int runHeadless(const Options& options) {
+    setVideoBackend(VideoBackend::Headless);
+    selectAudioOutput(AudioOutputKind::Null);
+    const ModeOption mode = options.mode.value_or(ModeOption{});
+    displaySettings() = DisplaySettings{mode.width, mode.height, mode.bitsPerPixel, 1, 0};
+
+    HeadlessPlatform platform;
+    if (!setupDevice(platform, nullptr, true, options.geometryDetail)) return 1;
+    setFixedRenderStates(*renderDevice(), deviceCaps(), mode.width, mode.height);
+
+    std::printf("%s\n", kLoadingTitle);
+    std::fflush(stdout);
+    TitlePrinter printer;
+    DemoRuntime runtime([&printer](const char* title) { printer(title); });
+    DemoDriver driver(*renderDevice(), runtime.services());
+    if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    if (options.headlessSeconds <= 0) return driver.run();
+    // A timed smoke run: frames for that long after loading, then exit code 0.
+    driver.start();
+    const std::uint32_t started = timeGetTime();
+    const double limitMs = options.headlessSeconds * 1000.0;
+    for (;;) {
+        if (auto code = driver.frame()) return *code;
+        if (static_cast<double>(timeGetTime() - started) >= limitMs) return 0;
+    }
+}
+
+}  // namespace zemb

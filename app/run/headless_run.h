@@ -1,0 +1,12 @@
+// --headless: the demo in real time without a window or sound, the title line
+// printed once a second.
+#pragma once
+
+#include "app/run/options.h"
+
+namespace zemb {
+
+// Runs the demo to its end; returns its exit code (1 after the second run-through).
+int runHeadless(const Options& options);
+
+}  // namespace zemb

@@ -1,0 +1,13 @@
+// The demo as a user starts it: set-up dialog, full-screen window (or a
+// window with --windowed), loading screen, demo thread and message loop.
+#pragma once
+
+#include "app/run/options.h"
+
+namespace zemb {
+
+// Runs the demo on the display; returns the exit code when it ends without
+// ending the process itself (no display: 1 with a message).
+int runInteractive(const Options& options);
+
+}  // namespace zemb

@@ -1,0 +1,193 @@
+#include "app/run/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace zemb {
+
+bool CaptureOptions::toMp4() const {
+    return out.size() > 4 && out.compare(out.size() - 4, 4, ".mp4") == 0;
+}
+
+namespace {
+
+// Whole decimal number in [lo, hi], nothing else.
+std::optional<int> parseInt(const std::string& text, int lo, int hi) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int value = std::atoi(text.c_str());
+    if (value < lo || value > hi) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseSeconds(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 1e6) return std::nullopt;
+    return value;
+}
+
+std::optional<GeometryDetail> parseDetail(const std::string& text) {
+    if (text == "high") return GeometryDetail::High;
+    if (text == "low") return GeometryDetail::Low;
+    return std::nullopt;
+}
+
+// Walks the arguments; "--name value" and "--name=value" both work.
+class ArgumentReader {
+public:
+    ArgumentReader(int argc, const char* const* argv) : args_(argv + 1, argv + (argc > 0 ? argc : 1)) {}
+    bool done() const { return index_ >= args_.size(); }
+    // The next option's name; an attached "=value" is kept for value().
+    std::string next() {
+        std::string arg = args_[index_++];
+        attached_.reset();
+        const auto eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            attached_ = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        return arg;
+    }
+    bool hasAttachedValue() const { return attached_.has_value(); }
+    std::optional<std::string> value() {
+        if (attached_) return std::exchange(attached_, std::nullopt);
+        if (done()) return std::nullopt;
+        return args_[index_++];
+    }
+
+private:
+    std::vector<std::string> args_;
+    std::size_t index_ = 0;
+    std::optional<std::string> attached_;
+};
+
+std::string checkCombinations(const Options& o, bool captureOnlyGiven, bool secondsGiven) {
+    if (captureOnlyGiven && !o.capture) return "--fps, --start-part and --force need --capture";
+    if (secondsGiven && !o.capture && !o.headless) return "--seconds needs --capture or --headless";
+    if (o.windowed && (o.headless || o.capture)) return "--windowed cannot be combined with --headless or --capture";
+    return {};
+}
+
+}  // namespace
+
+std::optional<ModeOption> parseMode(const std::string& text) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto colon = text.find(':', x);
+    const std::string w = text.substr(0, x);
+    const std::string h = text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1);
+    ModeOption mode;
+    const auto width = parseInt(w, 1, 16384);
+    const auto height = parseInt(h, 1, 16384);
+    if (!width || !height) return std::nullopt;
+    mode.width = *width;
+    mode.height = *height;
+    if (colon != std::string::npos) {
+        const auto bpp = parseInt(text.substr(colon + 1), 15, 32);
+        if (!bpp || (*bpp != 32 && *bpp != 16 && *bpp != 15)) return std::nullopt;
+        mode.bitsPerPixel = *bpp;
+    }
+    return mode;
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    ParsedOptions result;
+    Options& o = result.options;
+    CaptureOptions capture;
+    bool captureGiven = false;
+    bool captureOnlyGiven = false;
+    bool secondsGiven = false;
+    ArgumentReader args(argc, argv);
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    while (!args.done()) {
+        const std::string name = args.next();
+        const bool takesValue = name == "--mode" || name == "--geometry-detail" || name == "--capture" ||
+                                name == "--fps" || name == "--seconds" || name == "--start-part";
+        if (!takesValue && args.hasAttachedValue()) return fail("option '" + name + "' takes no value");
+        std::optional<std::string> value;
+        if (takesValue && !(value = args.value())) return fail("option '" + name + "' needs a value");
+
+        if (name == "--help" || name == "-h") o.help = true;
+        else if (name == "--version") o.version = true;
+        else if (name == "--windowed") o.windowed = true;
+        else if (name == "--headless") o.headless = true;
+        else if (name == "--trace") o.trace = true;
+        else if (name == "--force") {
+            capture.force = true;
+            captureOnlyGiven = true;
+        }
+        else if (name == "--mode") {
+            if (!(o.mode = parseMode(*value))) return fail("bad --mode '" + *value + "' (expected WxH or WxH:bpp, bpp 32, 16 or 15)");
+        } else if (name == "--geometry-detail") {
+            const auto detail = parseDetail(*value);
+            if (!detail) return fail("bad --geometry-detail '" + *value + "' (expected high or low)");
+            o.geometryDetail = *detail;
+        } else if (name == "--capture") {
+            if (value->empty()) return fail("--capture needs an output directory or .mp4 file");
+            capture.out = *value;
+            captureGiven = true;
+        } else if (name == "--fps") {
+            const auto fps = parseInt(*value, 1, 240);
+            if (!fps) return fail("bad --fps '" + *value + "' (expected 1 to 240)");
+            capture.fps = *fps;
+            captureOnlyGiven = true;
+        } else if (name == "--seconds") {
+            const auto seconds = parseSeconds(*value);
+            if (!seconds) return fail("bad --seconds '" + *value + "' (expected a positive number)");
+            capture.seconds = *seconds;
+            o.headlessSeconds = *seconds;
+            secondsGiven = true;
+        } else if (name == "--start-part") {
+            const auto part = parseInt(*value, 1, 6);
+            if (!part) return fail("bad --start-part '" + *value + "' (expected 1 to 6)");
+            capture.startPart = *part;
+            captureOnlyGiven = true;
+        } else {
+            return fail("unknown option '" + name + "'");
+        }
+    }
+    if (captureGiven) o.capture = capture;
+    if (!o.headless) o.headlessSeconds = 0;
+    if (auto error = checkCombinations(o, captureOnlyGiven, secondsGiven); !error.empty()) return fail(error);
+    return result;
+}
+
+std::string usageText() {
+    return "usage: zemb [options]\n"
+           "\n"
+           "Plays the zemb demo: six procedural 3D scenes with music, twice (150 s).\n"
+           "Escape quits, space skips to the next part.\n"
+           "\n"
+           "  --mode WxH[:bpp]          use this display mode and skip the set-up dialog\n"
+           "                            (bpp 32, 16 or 15; default 32)\n"
+           "  --windowed                play in a window instead of full screen\n"
+           "  --headless                no window and no sound: render offscreen in real time\n"
+           "                            and print the title line once a second; with\n"
+           "                            --seconds S, stop after S seconds (exit code 0)\n"
+           "  --geometry-detail high|low  override the detail chosen from the renderer\n"
+           "  --capture OUT             render offline on a virtual clock: OUT is a new or empty\n"
+           "                            folder (frame_00000.png ... and music.wav) or a file\n"
+           "                            ending in .mp4 (needs the ffmpeg program); only the\n"
+           "                            last folder level is created. Ctrl-C stops at a frame\n"
+           "                            boundary and keeps only complete files\n"
+           "    --fps N                 frames per second of the capture (default 60)\n"
+           "    --seconds S             stop after S seconds (default: the whole demo)\n"
+           "    --start-part P          start at part P, 1 to 6 (default 1)\n"
+           "    --force                 capture into a folder that holds an earlier capture:\n"
+           "                            its frames and music.wav are removed first\n"
+           "  --trace                   write debug output to stderr\n"
+           "  --help                    this text\n"
+           "  --version                 print the version\n";
+}
+
+}  // namespace zemb

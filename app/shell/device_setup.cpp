@@ -1,0 +1,128 @@
+#include "app/shell/device_setup.h"
+
+#include <atomic>
+
+#include "app/driver/demo_driver.h"
+#include "app/shell/display_settings.h"
+#include "app/shell/message_box.h"
+#include "mesh/geometry_detail.h"
+
+namespace zemb {
+
+namespace {
+
+D3DPRESENT_PARAMETERS gPresent{};
+std::atomic<bool> gDemoThreadStarted{false};
+
+constexpr DWORD kHardwareFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;  // 0x44
+constexpr DWORD kMixedFlags = D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;        // 0x84
+constexpr DWORD kSoftwareFlags = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;  // 0x24
+
+void fillPresentParameters(HWND window, bool fullscreen) {
+    gPresent = D3DPRESENT_PARAMETERS{};
+    gPresent.BackBufferWidth = kBackBufferWidth;
+    gPresent.BackBufferHeight = kBackBufferHeight;
+    gPresent.BackBufferFormat = D3DFMT_X8R8G8B8;
+    gPresent.BackBufferCount = 1;
+    gPresent.MultiSampleType = 0;
+    gPresent.SwapEffect = D3DSWAPEFFECT_FLIP;
+    gPresent.hDeviceWindow = window;
+    gPresent.Windowed = fullscreen ? 0 : 1;  // --windowed asks for a window
+    gPresent.EnableAutoDepthStencil = 1;
+    gPresent.AutoDepthStencilFormat = D3DFMT_D24S8;
+    gPresent.Flags = 0;
+    gPresent.FullScreen_RefreshRateInHz = 0;
+    // The "w8 4 vert.retrace" box selects waiting for the vertical retrace.
+    gPresent.FullScreen_PresentationInterval =
+        displaySettings().waitForRetrace ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
+}
+
+bool tryCreate(IDirect3D8& d3d, HWND window, DWORD flags) {
+    RenderDevice* device = nullptr;
+    const HRESULT hr = d3d.CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, flags, &gPresent, &device);
+    if (FAILED(hr) || !device) return false;
+    setRenderDevice(device);
+    return true;
+}
+
+// Hardware and mixed vertex processing when the adapter has hardware T&L,
+// then software vertex processing with 32-bit and finally 16-bit buffers.
+bool createDevice(IDirect3D8& d3d, HWND window, bool hardwareTnL) {
+    if (hardwareTnL && (tryCreate(d3d, window, kHardwareFlags) || tryCreate(d3d, window, kMixedFlags))) return true;
+    setRenderDevice(nullptr);
+    if (tryCreate(d3d, window, kSoftwareFlags)) return true;
+    gPresent.BackBufferFormat = D3DFMT_R5G6B5;
+    gPresent.AutoDepthStencilFormat = D3DFMT_D16;
+    return tryCreate(d3d, window, kSoftwareFlags);
+}
+
+std::uint8_t detailFlag(GeometryDetail detail, bool hardwareTnL) {
+    switch (detail) {
+        case GeometryDetail::High: return 0;
+        case GeometryDetail::Low: return 1;
+        case GeometryDetail::FromAdapter: break;
+    }
+    return hardwareTnL ? 0 : 1;
+}
+
+}  // namespace
+
+const D3DPRESENT_PARAMETERS& presentParameters() { return gPresent; }
+
+bool depthBufferHasStencil() { return gPresent.AutoDepthStencilFormat == D3DFMT_D24S8; }
+
+void setDemoThreadStarted(bool started) { gDemoThreadStarted.store(started); }
+
+bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, GeometryDetail detail) {
+    // 1. A fresh adapter object replaces the one made at start-up.
+    IDirect3D8* d3d = platform.Direct3DCreate8(D3D_SDK_VERSION);
+    setDirect3D(d3d);
+    if (!d3d) {
+        platform.MessageBoxA(window, kNoDirectXText, kNoDirectXCaption, MB_OK);
+        return false;
+    }
+    // 2. The desktop mode; without it there is no default device.
+    D3DDISPLAYMODE mode{};
+    if (FAILED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) {
+        platform.MessageBoxA(nullptr, kNoDefaultDeviceText, kNoDefaultDeviceCaption, MB_OK);
+        fatalD3dError(platform);
+    }
+    // 3.-4. The adapter's capabilities decide the detail, not the attempt that succeeds.
+    d3d->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &deviceCaps());
+    const bool hardwareTnL = (deviceCaps().DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
+    setLowGeometryDetail(detailFlag(detail, hardwareTnL));
+    // 5.
+    fillPresentParameters(window, fullscreen);
+    platform.ShowCursor(false);
+    // 6.
+    if (!createDevice(*d3d, window, hardwareTnL)) {
+        platform.MessageBoxA(nullptr, kDeviceFailedText, kDeviceFailedCaption, MB_OK);
+        return false;
+    }
+    // 7.
+    renderDevice()->GetDeviceCaps(&deviceCaps());
+    return true;
+}
+
+void fatalExit(int exitCode) {
+    // The demo thread may be drawing: then the process ends without the releases.
+    if (!gDemoThreadStarted.load()) {
+        if (RenderDevice* device = renderDevice()) {
+            setRenderDevice(nullptr);
+            device->Release();
+        }
+    }
+    if (IDirect3D8* d3d = direct3D(); d3d && !gDemoThreadStarted.load()) {
+        setDirect3D(nullptr);
+        d3d->Release();
+    }
+    exitProcess(exitCode);
+}
+
+void fatalD3dError(ShellPlatform& platform) {
+    platform.MessageBoxA(nullptr, kD3dErrorText, kD3dErrorText, MB_OK);
+    // A renderer failure is not a success: exit code 1.
+    fatalExit(1);
+}
+
+}  // namespace zemb

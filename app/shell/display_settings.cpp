@@ -1,0 +1,19 @@
+#include "app/shell/display_settings.h"
+
+namespace zemb {
+
+DisplaySettings& displaySettings() {
+    static DisplaySettings settings;
+    return settings;
+}
+
+int bitsPerPixelOf(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_X8R8G8B8: return 32;
+        case D3DFMT_R5G6B5: return 16;
+        case D3DFMT_X1R5G5B5: return 15;
+        default: return 0;
+    }
+}
+
+}  // namespace zemb

@@ -1,0 +1,59 @@
+// What the demo shell needs of the window system and the renderer, in the
+// shape of the calls it makes. The real one sits on the window layer and the
+// OpenGL device; tests use a fake that records the calls.
+#pragma once
+
+#include <memory>
+
+#include "app/shell/painter.h"
+#include "app/shell/window_message.h"
+#include "platform/d3d/render_device.h"
+
+namespace zemb {
+
+// A window with a 2D painting surface: the set-up dialog, or the main window.
+class ShellWindow {
+public:
+    virtual ~ShellWindow() = default;
+    // The handle handed to the device set-up and message boxes.
+    virtual HWND handle() = 0;
+    // The painter of the window's 2D surface; what it draws shows after endPaint().
+    virtual Painter& beginPaint() = 0;
+    virtual void endPaint() = 0;
+    // Waits for the next message of this window; false when none can come any more.
+    virtual bool getMessage(WindowMessage& message) = 0;
+    // Takes a message without waiting; false when there is none.
+    virtual bool peekMessage(WindowMessage& message) = 0;
+};
+
+struct WindowSpec {
+    const char* title = "";
+    int x = 0, y = 0;           // screen position (ignored when fullscreen)
+    int width = 0, height = 0;  // client size (ignored when fullscreen)
+    bool fullscreen = false;    // covers the whole screen
+    bool topMost = false;
+    bool deviceWindow = false;  // the device will draw into it (the main window)
+    const Icon* icon = nullptr;
+    Rgb background{};
+};
+
+class ShellPlatform {
+public:
+    virtual ~ShellPlatform() = default;
+    // The screen's size (SM_CXSCREEN, SM_CYSCREEN).
+    virtual int screenWidth() = 0;
+    virtual int screenHeight() = 0;
+    // Direct3DCreate8: the adapter object, or null when there is no renderer.
+    virtual IDirect3D8* Direct3DCreate8(UINT sdkVersion) = 0;
+    // Creates and shows a window.
+    virtual std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) = 0;
+    // MessageBoxA: a real message box with a display, stderr without one.
+    virtual void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) = 0;
+    // ShowCursor(FALSE) hides the mouse cursor over our windows.
+    virtual void ShowCursor(bool show) = 0;
+    virtual void SetCursorPos(int x, int y) = 0;
+    // Sleep: the message loop's pause.
+    virtual void Sleep(unsigned milliseconds) = 0;
+};
+
+}  // namespace zemb

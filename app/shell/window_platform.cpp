@@ -1,0 +1,125 @@
+#include "app/shell/window_platform.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/shell/canvas_painter.h"
+#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/system.h"
+#include "platform/window/window.h"
+
+namespace zemb {
+
+namespace {
+
+// The window message as the shell's procedures see it; false for the ones they ignore.
+bool translate(const win::MSG& m, WindowMessage& out) {
+    using Kind = WindowMessage::Kind;
+    out = WindowMessage{};
+    switch (m.message) {
+        case win::WM_DESTROY: out.kind = Kind::Destroy; return true;
+        case win::WM_PAINT: out.kind = Kind::Paint; return true;
+        case win::WM_KEYDOWN:
+            out.kind = Kind::KeyDown;
+            out.key = static_cast<int>(m.wParam);
+            return true;
+        case win::WM_LBUTTONDOWN:
+        case win::WM_LBUTTONDBLCLK:
+            out.kind = Kind::MouseDown;
+            out.x = win::GET_X_LPARAM(m.lParam);
+            out.y = win::GET_Y_LPARAM(m.lParam);
+            return true;
+        case win::WM_MOUSEWHEEL:
+            out.kind = Kind::MouseWheel;
+            out.wheel = win::GET_WHEEL_DELTA_WPARAM(m.wParam) / 120;
+            return true;
+        default: out.kind = Kind::Other; return false;
+    }
+}
+
+class LayerWindow final : public ShellWindow {
+public:
+    LayerWindow(HWND handle, Rgb background) : handle_(handle), background_(background), painter_(canvas_) {}
+    ~LayerWindow() override {
+        // The demo keeps its main window to the end; the dialog goes when it is done.
+        if (win::IsWindow(handle_)) win::DestroyWindow(handle_);
+    }
+
+    HWND handle() override { return handle_; }
+
+    Painter& beginPaint() override {
+        RECT client{};
+        win::GetClientRect(handle_, &client);
+        // Outside what the painting covers, the window shows its class background.
+        canvas_.reset(client.right, client.bottom, canvasColour(background_.r, background_.g, background_.b));
+        painter_.reset();
+        return painter_;
+    }
+    void endPaint() override { win::presentCanvas(handle_, canvas_); }
+
+    bool getMessage(WindowMessage& message) override {
+        win::MSG m;
+        const BOOL result = win::GetMessageA(&m, handle_, 0, 0);
+        if (result == 0 || result == -1) return false;
+        take(m, message);
+        return true;
+    }
+    bool peekMessage(WindowMessage& message) override {
+        win::MSG m;
+        if (!win::PeekMessageA(&m, handle_, 0, 0, win::PM_REMOVE)) return false;
+        take(m, message);
+        return true;
+    }
+
+private:
+    // Our procedures act on the translated message; the window layer does the
+    // default handling (a closed window is destroyed, a painted one marked).
+    void take(const win::MSG& m, WindowMessage& message) {
+        translate(m, message);
+        if (m.message != win::WM_DESTROY) win::DispatchMessageA(&m);
+    }
+
+    HWND handle_;
+    Rgb background_;
+    Canvas canvas_;
+    CanvasPainter painter_;
+};
+
+}  // namespace
+
+int WindowPlatform::screenWidth() { return win::GetSystemMetrics(win::SM_CXSCREEN); }
+int WindowPlatform::screenHeight() { return win::GetSystemMetrics(win::SM_CYSCREEN); }
+
+IDirect3D8* WindowPlatform::Direct3DCreate8(UINT sdkVersion) { return zemb::Direct3DCreate8(sdkVersion); }
+
+std::unique_ptr<ShellWindow> WindowPlatform::createWindow(const WindowSpec& spec) {
+    win::WindowOptions options;
+    options.title = spec.title;
+    options.x = spec.x;
+    options.y = spec.y;
+    options.width = spec.width;
+    options.height = spec.height;
+    options.fullscreen = spec.fullscreen;
+    options.topmost = spec.topMost;
+    options.openGl = spec.deviceWindow;
+    options.icon = spec.icon ? spec.icon->pixels.data() : nullptr;
+    HWND handle = win::createWindow(options);
+    if (!handle) return nullptr;
+    win::ShowWindow(handle, win::SW_SHOW);
+    return std::make_unique<LayerWindow>(handle, spec.background);
+}
+
+void WindowPlatform::MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+    win::MessageBoxA(owner, text, caption, type);
+}
+
+void WindowPlatform::ShowCursor(bool show) { win::ShowCursor(show ? 1 : 0); }
+
+void WindowPlatform::SetCursorPos(int x, int y) { win::SetCursorPos(x, y); }
+
+void WindowPlatform::Sleep(unsigned milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace zemb

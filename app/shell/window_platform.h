@@ -1,0 +1,21 @@
+// The shell platform on a display: windows, messages, cursor and message boxes
+// of the window layer, painting through its canvas, devices from the GL backend.
+#pragma once
+
+#include "app/shell/shell_platform.h"
+
+namespace zemb {
+
+class WindowPlatform final : public ShellPlatform {
+public:
+    int screenWidth() override;
+    int screenHeight() override;
+    IDirect3D8* Direct3DCreate8(UINT sdkVersion) override;
+    std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
+    void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
+    void ShowCursor(bool show) override;
+    void SetCursorPos(int x, int y) override;
+    void Sleep(unsigned milliseconds) override;
+};
+
+}  // namespace zemb
