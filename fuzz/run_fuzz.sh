@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, ASan + UBSan) and runs each
-# for SECONDS, seeded with inputs made from our own content and in code plus
-# every kept finding. New findings land in BUILD/findings/TARGET/; the script
+# for SECONDS, seeded with inputs made from our own content and in code (the
+# kept findings in fuzz/regressions are replayed by `make test` instead: some
+# are slow under the instrumentation). New findings land in BUILD/findings/TARGET/; the script
 # exits 1 when there is one. Copy each into fuzz/regressions/TARGET/ under a
 # name that says what it found: `make test` replays them.
 # Usage: fuzz/run_fuzz.sh BUILD_DIR SECONDS [TARGET...]   (default: every target)
@@ -24,13 +25,13 @@ for t in "${targets[@]}"; do
   mkdir -p "$seeds" "$corpus" "$findings"
   "$build/fuzz/fuzz_seeds" "$t" "$seeds"
   echo "== fuzz_$t for ${seconds}s"
-  # Each input gets 2 GB and 10 s; a texture group or a mesh 30 s (255
+  # Each input gets 2 GB and 10 s; a texture group or a mesh 60 s (255
   # operators on 256 x 256 images, or a 391,674-vertex cylinder, take well
   # under a second in the demo but long under the instrumentation). Leaks count.
   timeout=10
-  case "$t" in textures|mesh) timeout=30 ;; esac
+  case "$t" in textures|mesh) timeout=60 ;; esac
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$build/fuzz/fuzz_$t" "$corpus" "$seeds" "$root/fuzz/regressions/$t" \
+      "$build/fuzz/fuzz_$t" "$corpus" "$seeds" \
       -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=65536 \
       -artifact_prefix="$findings/" -print_final_stats=1 > "$build/fuzz_$t.log" 2>&1; then
     found=1

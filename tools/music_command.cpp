@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -115,7 +116,9 @@ int runRender(const Args& args) {
     if (std::string error = checkArguments(args, 2, {"--out", "--seconds"}, {}, 0); !error.empty())
         return usageError(kName, error);
     if (!out) return usageError(kName, "render needs --out FILE.wav");
-    if (!endsWith(*out, ".wav")) return usageError(kName, "--out must name a .wav file, got '" + *out + "'");
+    std::error_code ec;  // a device such as /dev/null takes any bytes
+    if (!endsWith(*out, ".wav") && !std::filesystem::is_character_file(*out, ec))
+        return usageError(kName, "--out must name a .wav file, got '" + *out + "'");
     double seconds = 0;
     bool limited = false;
     int status = kExitOk;
