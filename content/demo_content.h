@@ -14,7 +14,7 @@ namespace zemb {
 // Where the embedded content lies: four texture groups, six scene streams.
 struct ContentStreams {
     std::array<TextureGroup, kTextureGroupCount> textureGroups{};
-    std::array<SceneStream, kSceneCount> scenes{};
+    std::array<SceneStream, kPartCount> scenes{};
 };
 
 class DemoContent {

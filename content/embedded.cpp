@@ -4,7 +4,7 @@
 
 namespace zemb {
 
-static_assert(kContentTextureGroups == kTextureGroupCount && kContentScenes == kSceneCount,
+static_assert(kContentTextureGroups == kTextureGroupCount && kPartCount == kPartCount,
               "the content has the demo's four groups and six scenes");
 
 EmbeddedBytes textureGroupFile(int group) {
@@ -29,7 +29,7 @@ ContentStreams embeddedContentStreams() {
     for (int g = 0; g < kContentTextureGroups; ++g)
         streams.textureGroups[g] = {{textureGroupStreams[g], textureGroupStreamSizes[g]},
                                     {textureKeepLists[g], textureKeepListSizes[g]}};
-    for (int p = 0; p < kContentScenes; ++p) streams.scenes[p] = {sceneStreams[p], sceneStreamSizes[p]};
+    for (int p = 0; p < kPartCount; ++p) streams.scenes[p] = {sceneStreams[p], sceneStreamSizes[p]};
     return streams;
 }
 

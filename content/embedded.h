@@ -6,10 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scene/parts.h"
+
 namespace zemb {
 
 constexpr int kContentTextureGroups = 4;
-constexpr int kContentScenes = 6;
 
 // Group g's operator stream: operator count, then the records.
 extern const std::uint8_t* const textureGroupStreams[kContentTextureGroups];
@@ -18,8 +19,8 @@ extern const std::size_t textureGroupStreamSizes[kContentTextureGroups];
 extern const std::uint8_t* const textureKeepLists[kContentTextureGroups];
 extern const std::size_t textureKeepListSizes[kContentTextureGroups];
 // The scene stream of each part, part 1 first.
-extern const std::uint8_t* const sceneStreams[kContentScenes];
-extern const std::size_t sceneStreamSizes[kContentScenes];
+extern const std::uint8_t* const sceneStreams[kPartCount];
+extern const std::size_t sceneStreamSizes[kPartCount];
 // The XM module and its length in bytes (what the demo hands the music player).
 extern const std::uint8_t* const embeddedModule;
 extern const std::uint32_t embeddedModuleLength;

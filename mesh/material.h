@@ -20,7 +20,6 @@ struct MaterialStage {
 
 // Blend modes: 0 opaque (pass 0); 1, 2 additive and 3 blended by opacity (pass 1).
 constexpr std::int32_t kOpaqueBlend = 0;
-constexpr std::int32_t kFactorBlend = 3;
 // Bit 0 of Material::flags.
 constexpr std::uint32_t kWireframeFlag = 1;
 constexpr int kMaxMaterialStages = 3;

@@ -114,8 +114,8 @@ void mixBlock() {
 }
 
 void mixVoices(float* destination, int n) {
-    // Passes are bounded so that the 24-bit boundary arithmetic never lets a
-    // pass run past a boundary by more than one frame (see voice_mixing.cpp).
+    // Long calls are cut into pieces of at most 2^20 frames, which keeps the
+    // frame counts of mixVoice's passes small.
     constexpr int kMaxFramesPerCall = 1 << 20;
     while (n > 0) {
         const int frames = std::min(n, kMaxFramesPerCall);

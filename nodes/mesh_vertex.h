@@ -20,7 +20,4 @@ struct MeshVertex {
 };
 static_assert(sizeof(MeshVertex) == 32, "MeshVertex must match FVF 0x112");
 
-// The vertex format the vertex array is copied into unchanged.
-constexpr std::uint32_t kMeshVertexFvf = 0x112;
-
 }  // namespace zemb

@@ -141,7 +141,7 @@ bool RecordReader::readTrack(Operator& op, int i, ParamKind kind) {
     };
     for (const std::uint8_t* item = pos_ + 4; item < pos_ + 2 + length; item += itemSize) {
         append(static_cast<float>(static_cast<std::int16_t>(word(item))) * 0.015625f);
-        if (kind == kByteTrack) append(static_cast<float>(item[2]) * 0.003921569f);
+        if (kind == kByteTrack) append(static_cast<float>(item[2]) * kByteToUnit);
     }
     op.setParam(i, staging.data(), decodedSize);
     pos_ += 2 + length;

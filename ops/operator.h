@@ -25,6 +25,10 @@ enum ParamKind : std::int32_t {
     kByteTrack = -1,    // keys of (word / 64, byte / 255)
 };
 
+// 1/255 as the single-precision constant every byte-to-unit conversion uses
+// (byte tracks, colours, opacities, texture channels).
+constexpr float kByteToUnit = 0.003921569f;
+
 // Key shape of a decoded track: (time, value) or (time, x, y, z).
 enum class TrackShape { Scalar, Vector };
 

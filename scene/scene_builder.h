@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scene/scene_record.h"
+#include "scene/stream_walker.h"
 
 namespace zemb {
 
@@ -18,11 +19,6 @@ struct SceneStream {
     std::size_t size = 0;
 };
 
-// Size of a material record before its stage records, and of a stage record.
-constexpr int kMaterialRecordSize = 24;
-constexpr int kStageRecordSize = 6;
-// 1/255 as the single-precision constant every byte-to-unit conversion uses.
-constexpr float kByteToUnit = 0.003921569f;
 
 // Fills a material from its 24-byte record (colours, power, wireframe flag,
 // opacity, blend mode; no stages).
@@ -41,6 +37,6 @@ std::string buildScene(SceneRecord& record, SceneStream stream);
 
 // Builds the six records from the table of six streams, in part order.
 // Returns "" or the first fault as "scene P: offset N: reason".
-std::string buildScenes(const std::array<SceneStream, kSceneCount>& streams);
+std::string buildScenes(const std::array<SceneStream, kPartCount>& streams);
 
 }  // namespace zemb

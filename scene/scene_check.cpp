@@ -10,6 +10,7 @@
 #include "nodes/scene_node.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_record.h"
+#include "scene/stream_walker.h"
 #include "texture/texture_store.h"
 
 namespace zemb {
@@ -61,84 +62,73 @@ float floatAt(const std::uint8_t* bytes) {
     return value;
 }
 
-class Checker {
+class Checker final : public SceneStreamVisitor {
 public:
-    Checker(const std::uint8_t* data, std::size_t size) : base_(data), pos_(data), end_(data + (data ? size : 0)) {}
+    Checker(const std::uint8_t* data, std::size_t size) : base_(data), size_(data ? size : 0) {}
 
     std::vector<SceneProblem> run() {
-        if (materials() && objects()) {
+        const WalkResult walk = walkSceneStream(base_, size_, *this);
+        if (walk.fault) {
+            problem(walk.fault->offset, walk.fault->message);
+        } else {
             references();
-            if (pos_ != end_) problem(offset(), std::to_string(end_ - pos_) + " bytes after the last object");
+            if (walk.end != size_) problem(walk.end, std::to_string(size_ - walk.end) + " bytes after the last object");
         }
         return std::move(problems_);
     }
 
-private:
-    std::size_t offset() const { return static_cast<std::size_t>(pos_ - base_); }
-    bool has(std::size_t n) const { return static_cast<std::size_t>(end_ - pos_) >= n; }
-    void problem(std::size_t at, std::string message) { problems_.push_back({at, std::move(message)}); }
-    bool missing(const std::string& what) {
-        problem(offset(), what + " missing: the stream ends early");
-        return false;
+    void materialCount(int count, std::size_t at) override {
+        materialCount_ = count;
+        if (count > kMaxSceneMaterials) problem(at, std::to_string(count) + " materials: at most 64 are kept");
     }
+    void material(int index, const std::uint8_t* record, std::size_t at) override;
+    void stage(int material, int stage, const std::uint8_t* record, std::size_t at) override;
+    void generator(int index, std::unique_ptr<Operator> op, std::size_t at) override;
+    void modifier(int index, std::unique_ptr<Operator> op, std::size_t at) override {
+        current_.modifiers.push_back(parsed(std::move(op), at, roleOf(index, "modifier", current_.modifiers.size())));
+    }
+    void modifiersDone(int index) override;
+    void animator(int index, std::unique_ptr<Operator> op, std::size_t at) override {
+        current_.animators.push_back(parsed(std::move(op), at, roleOf(index, "animator", current_.animators.size())));
+    }
+    void animatorsDone(int index) override;
+    bool takesMaterialNumber(int) override { return current_.kind == kMeshNodeKind; }
+    void materialNumber(int index, int number, std::size_t at) override;
+    void objectDone(int) override { objects_.push_back(std::move(current_)); }
 
-    bool materials();
-    bool material(int index);
-    void stage(int material, int stage, const std::uint8_t* record);
-    bool objects();
-    bool object(int index);
-    bool readOp(ParsedOp& out, const std::string& role);
-    bool readList(std::vector<ParsedOp>& out, const std::string& role);
+private:
+    void problem(std::size_t at, std::string message) { problems_.push_back({at, std::move(message)}); }
+    static std::string roleOf(int object, const char* list, std::size_t i) {
+        return "object " + std::to_string(object) + " " + list + " " + std::to_string(i);
+    }
+    ParsedOp parsed(std::unique_ptr<Operator> op, std::size_t at, const std::string& role);
     void checkCategory(const ParsedOp& op, std::uint32_t wanted, const std::string& role);
     void checkTracks(const ParsedOp& op, const std::string& role);
     void checkModifierTarget(const ParsedObject& object, const ParsedOp& modifier);
     void checkModifierValues(const ParsedOp& modifier, const std::string& role);
     void checkCopySource(const ParsedObject& object);
-    bool materialNumber(const ParsedObject& object);
     void references();
     void checkSlot(const ParsedOp& op, const std::string& role, int slot, int wantedKind, const char* what);
 
     const std::uint8_t* base_;
-    const std::uint8_t* pos_;
-    const std::uint8_t* end_;
+    std::size_t size_;
     int materialCount_ = 0;
     std::vector<int> kinds_;  // kind of every node slot the build makes, in slot order
+    ParsedObject current_;
     std::vector<ParsedObject> objects_;
     std::vector<SceneProblem> problems_;
 };
 
-bool Checker::materials() {
-    if (!has(1)) return missing("material count");
-    materialCount_ = *pos_;
-    if (materialCount_ > kMaxSceneMaterials)
-        problem(offset(), std::to_string(materialCount_) + " materials: at most 64 are kept");
-    ++pos_;
-    for (int i = 0; i < materialCount_; ++i)
-        if (!material(i)) return false;
-    return true;
-}
-
-bool Checker::material(int index) {
+void Checker::material(int index, const std::uint8_t* r, std::size_t at) {
     const std::string name = "material " + std::to_string(index);
-    const std::size_t at = offset();
-    if (!has(kMaterialRecordSize)) return missing(name + " record");
-    const std::uint8_t* r = pos_;
     if (r[22] > kLastBlendMode)
         problem(at + 22, name + ": blend mode " + std::to_string(r[22]) + " is not 0..3");
     const int stages = r[23];
     if (stages > kMaxMaterialStages)
         problem(at + 23, name + ": " + std::to_string(stages) + " stage records: at most 3 are used");
-    pos_ += kMaterialRecordSize;
-    for (int s = 0; s < stages; ++s) {
-        if (!has(kStageRecordSize)) return missing(name + " stage record " + std::to_string(s));
-        stage(index, s, pos_);
-        pos_ += kStageRecordSize;
-    }
-    return true;
 }
 
-void Checker::stage(int material, int stage, const std::uint8_t* r) {
-    const std::size_t at = static_cast<std::size_t>(r - base_);
+void Checker::stage(int material, int stage, const std::uint8_t* r, std::size_t at) {
     const std::string name = "material " + std::to_string(material) + " stage " + std::to_string(stage);
     if (r[0] < 1 || r[0] > kLastTextureOp)
         problem(at, name + ": colour operation " + std::to_string(r[0]) + " is not a texture operation (1..26)");
@@ -150,48 +140,14 @@ void Checker::stage(int material, int stage, const std::uint8_t* r) {
         problem(at + 5, name + ": texture number " + std::to_string(r[5]) + " is not 0..9");
 }
 
-bool Checker::objects() {
-    if (!has(1)) return missing("object count");
-    const int count = *pos_++;
-    for (int i = 0; i < count; ++i)
-        if (!object(i)) return false;
-    return true;
-}
-
-bool Checker::readOp(ParsedOp& out, const std::string& role) {
-    if (!has(1)) return missing(role + " record");
-    out.offset = offset();
-    out.type = *pos_;
-    ReadResult r = readOperator(pos_, end_, base_);
-    if (!r.op) {
-        // The reader's message reads "offset N: reason"; keep N as the problem's offset.
-        std::size_t at = out.offset;
-        std::string reason = r.error;
-        if (reason.rfind("offset ", 0) == 0) {
-            const std::size_t colon = reason.find(": ");
-            if (colon != std::string::npos) {
-                at = std::strtoul(reason.c_str() + 7, nullptr, 10);
-                reason = reason.substr(colon + 2);
-            }
-        }
-        problem(at, role + ": " + (reason.empty() ? "unreadable operator record" : reason));
-        return false;
-    }
-    out.op.reset(r.op);
-    pos_ = r.next;
+// A record as read, its tracks checked at once.
+ParsedOp Checker::parsed(std::unique_ptr<Operator> op, std::size_t at, const std::string& role) {
+    ParsedOp out;
+    out.offset = at;
+    out.type = base_[at];
+    out.op = std::move(op);
     checkTracks(out, role);
-    return true;
-}
-
-bool Checker::readList(std::vector<ParsedOp>& out, const std::string& role) {
-    if (!has(1)) return missing(role + " count");
-    const int count = *pos_++;
-    for (int i = 0; i < count; ++i) {
-        ParsedOp op;
-        if (!readOp(op, role + " " + std::to_string(i))) return false;
-        out.push_back(std::move(op));
-    }
-    return true;
+    return out;
 }
 
 void Checker::checkCategory(const ParsedOp& op, std::uint32_t wanted, const std::string& role) {
@@ -228,36 +184,37 @@ void Checker::checkTracks(const ParsedOp& op, const std::string& role) {
     }
 }
 
-bool Checker::object(int index) {
-    ParsedObject object;
-    object.index = index;
+void Checker::generator(int index, std::unique_ptr<Operator> op, std::size_t at) {
+    current_ = ParsedObject{};
+    current_.index = index;
     const std::string name = "object " + std::to_string(index);
-    if (!readOp(object.generator, name + " generator")) return false;
-    const Operator& generator = *object.generator.op;
+    current_.generator = parsed(std::move(op), at, name + " generator");
+    const Operator& generator = *current_.generator.op;
     if (generator.category == kMeshGenerator || generator.category == kSceneObject) {
-        object.kind = kindMadeBy(object.generator.type);
-        object.slot = static_cast<int>(kinds_.size());
-        kinds_.push_back(object.kind);
+        current_.kind = kindMadeBy(current_.generator.type);
+        current_.slot = static_cast<int>(kinds_.size());
+        kinds_.push_back(current_.kind);
     } else {
-        problem(object.generator.offset, name + " generator: " + object.generator.name() + " is a " +
-                                             categoryName(generator.category) +
-                                             ", not a mesh generator or scene object");
+        problem(at, name + " generator: " + current_.generator.name() + " is a " + categoryName(generator.category) +
+                        ", not a mesh generator or scene object");
         // The builder takes the node its parameter 0 names, if any.
-        object.slot = generator.outputIndex();
-        object.kind = object.slot < static_cast<int>(kinds_.size()) ? kinds_[object.slot] : kNoNode;
+        current_.slot = generator.outputIndex();
+        current_.kind = current_.slot < static_cast<int>(kinds_.size()) ? kinds_[current_.slot] : kNoNode;
     }
-    if (!readList(object.modifiers, name + " modifier")) return false;
-    for (const ParsedOp& m : object.modifiers) {
-        checkCategory(m, kMeshModifier, name + " modifier");
-        checkModifierTarget(object, m);
-        checkModifierValues(m, name + " modifier");
+}
+
+void Checker::modifiersDone(int index) {
+    const std::string role = "object " + std::to_string(index) + " modifier";
+    for (const ParsedOp& m : current_.modifiers) {
+        checkCategory(m, kMeshModifier, role);
+        checkModifierTarget(current_, m);
+        checkModifierValues(m, role);
     }
-    if (!readList(object.animators, name + " animator")) return false;
-    for (const ParsedOp& a : object.animators) checkCategory(a, kAnimator, name + " animator");
-    if (object.generator.type == CopyMeshOp::kType) checkCopySource(object);
-    if (!materialNumber(object)) return false;
-    objects_.push_back(std::move(object));
-    return true;
+}
+
+void Checker::animatorsDone(int index) {
+    for (const ParsedOp& a : current_.animators) checkCategory(a, kAnimator, "object " + std::to_string(index) + " animator");
+    if (current_.generator.type == CopyMeshOp::kType) checkCopySource(current_);
 }
 
 void Checker::checkModifierTarget(const ParsedObject& object, const ParsedOp& modifier) {
@@ -302,17 +259,11 @@ void Checker::checkCopySource(const ParsedObject& object) {
                                              std::to_string(source) + " holds no mesh built before it");
 }
 
-bool Checker::materialNumber(const ParsedObject& object) {
-    if (object.kind != kMeshNodeKind) return true;
-    const std::string name = "object " + std::to_string(object.index) + " material number";
-    if (!has(1)) return missing(name);
-    const int number = *pos_;
+void Checker::materialNumber(int index, int number, std::size_t at) {
     const int usable = materialCount_ < kMaxSceneMaterials ? materialCount_ : kMaxSceneMaterials;
     if (number >= usable)
-        problem(offset(), name + " " + std::to_string(number) + " names no material (the scene has " +
-                              std::to_string(usable) + ")");
-    ++pos_;
-    return true;
+        problem(at, "object " + std::to_string(index) + " material number " + std::to_string(number) +
+                        " names no material (the scene has " + std::to_string(usable) + ")");
 }
 
 void Checker::checkSlot(const ParsedOp& op, const std::string& role, int slot, int wantedKind, const char* what) {

@@ -5,8 +5,8 @@ namespace zemb {
 namespace {
 // Never destroyed at exit: the nodes would release device buffers after the
 // device is gone. resetScenes frees them while the device still exists.
-std::array<SceneRecord, kSceneCount>& records() {
-    static auto* all = new std::array<SceneRecord, kSceneCount>();
+std::array<SceneRecord, kPartCount>& records() {
+    static auto* all = new std::array<SceneRecord, kPartCount>();
     return *all;
 }
 }  // namespace
@@ -17,7 +17,7 @@ Material* SceneRecord::material(int number) const {
 }
 
 SceneRecord* sceneRecord(int part) {
-    if (part < 0 || part >= kSceneCount) return nullptr;
+    if (part < 0 || part >= kPartCount) return nullptr;
     return &records()[part];
 }
 

@@ -11,13 +11,11 @@
 #include "scene/object_stack.h"
 #include "ops/operator.h"
 #include "nodes/scene_table.h"
+#include "scene/parts.h"
 
 namespace zemb {
 
-constexpr int kSceneCount = 6;
 constexpr int kMaxSceneMaterials = 64;
-constexpr int kMaxSceneObjects = 256;
-constexpr int kMaxObjectAnimators = 256;
 
 // One object of a scene stream, in stream order.
 struct SceneObject {

@@ -6,15 +6,14 @@
 #include <optional>
 
 #include "app/driver/demo_clock.h"
+#include "scene/parts.h"
 #include "platform/d3d/render_device.h"
 
 namespace zemb {
 
-constexpr int kPartCount = 6;
 constexpr float kPartLength = 25.0f;   // clock units (12.5 s)
 constexpr int kRunThroughs = 2;
 constexpr float kSceneTimeModulus = 30.0f;
-constexpr std::uint32_t kEmbeddedModuleLength = 68283;
 
 // What the driver needs of the rest of the system, one operation each, so that
 // it runs before (and without) the real content, music and window.

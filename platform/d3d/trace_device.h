@@ -50,7 +50,6 @@ public:
     // Resources by creation number (1-based), and the number a resource got.
     const TraceResource* resource(int id) const;
     int resourceId(const void* resource) const;
-    int resourceCount() const { return static_cast<int>(resources_.size()); }
 
     // The state the calls have set so far.
     DWORD renderState(D3DRENDERSTATETYPE state) const;
@@ -64,7 +63,6 @@ public:
 
     // What Present returns (D3D_OK by default; D3DERR_DEVICELOST to simulate a loss).
     void setPresentResult(HRESULT result) { presentResult_ = result; }
-    void setCaps(const D3DCAPS8& caps) { caps_ = caps; }
 
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                   DWORD stencil) override;

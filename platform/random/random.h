@@ -7,8 +7,6 @@
 
 namespace zemb {
 
-constexpr int RAND_MAX_VALUE = 0x7FFF;
-
 // Sets the state to `seed`.
 void srand(std::uint32_t seed);
 // state = state * 1103515245 + 12345 (mod 2^32); returns (state >> 16) & 0x7FFF.

@@ -243,8 +243,6 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT, UINT, UINT removeFlags) {
     return take(message, window, (removeFlags & PM_REMOVE) != 0) ? 1 : 0;
 }
 
-BOOL TranslateMessage(const MSG*) { return 0; }
-
 LRESULT DispatchMessageA(const MSG* message) {
     if (!message) return 0;
     Window* w = findWindow(message->hwnd);

@@ -14,8 +14,6 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 // Like GetMessageA without waiting: FALSE when there is no message. PM_REMOVE
 // takes it out of the queue.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// Nothing to do: characters are not generated. Kept for the shape of the loop.
-BOOL TranslateMessage(const MSG* message);
 // Calls the window procedure of the message's window, or DefWindowProcA for a
 // window without one (so WM_CLOSE destroys it and WM_DESTROY gets queued).
 LRESULT DispatchMessageA(const MSG* message);

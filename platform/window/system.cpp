@@ -27,7 +27,7 @@ int GetSystemMetrics(int index) {
 std::vector<DisplayMode> displayModes() {
     std::vector<DisplayMode> modes;
     for (const D3DDISPLAYMODE& m : adapterDisplayModes())
-        modes.push_back({int(m.Width), int(m.Height), formatBitsPerPixel(m.Format), int(m.RefreshRate)});
+        modes.push_back({int(m.Width), int(m.Height), formatBitsPerPixel(m.Format)});
     return modes;
 }
 

@@ -15,7 +15,6 @@ int GetSystemMetrics(int index);
 struct DisplayMode {
     int width = 0, height = 0;
     int bitsPerPixel = 0;  // 32, 24, 16 or 15
-    int refreshRate = 0;   // Hz, 0 when unknown
 };
 // The default display's modes, sorted by size, depth and refresh rate (headless: a fixed list).
 std::vector<DisplayMode> displayModes();

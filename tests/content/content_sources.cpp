@@ -10,7 +10,7 @@ std::vector<ContentSource> contentSources() {
     std::vector<ContentSource> out;
     for (int g = 0; g < kContentTextureGroups; ++g)
         out.push_back({root + "textures/group" + std::to_string(g) + ".zsrc", textureGroupFile(g)});
-    for (int p = 0; p < kContentScenes; ++p)
+    for (int p = 0; p < kPartCount; ++p)
         out.push_back({root + "scenes/part" + std::to_string(p + 1) + ".zsrc", sceneStream(p)});
     return out;
 }

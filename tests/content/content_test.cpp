@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(ContentTest, SceneStreamsCheckCleanWithZembtool) {
-    for (int p = 0; p < kContentScenes; ++p) {
+    for (int p = 0; p < kPartCount; ++p) {
         const std::string path = ::testing::TempDir() + "content_part" + std::to_string(p + 1) + ".bin";
         const EmbeddedBytes s = sceneStream(p);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.data), static_cast<std::streamsize>(s.size));
@@ -55,7 +55,7 @@ TEST_F(ContentTest, EveryOperatorTypeAppears) {
     std::set<int> types;
     for (int g = 0; g < kContentTextureGroups; ++g)
         for (std::uint8_t t : textureGroupTypes(g)) types.insert(t);
-    for (int p = 0; p < kContentScenes; ++p) {
+    for (int p = 0; p < kPartCount; ++p) {
         const WalkedScene scene = walkScene(p);
         for (const WalkedObject& o : scene.objects) {
             types.insert(o.generatorType);
@@ -69,7 +69,7 @@ TEST_F(ContentTest, EveryOperatorTypeAppears) {
 TEST_F(ContentTest, MaterialsUseEveryBlendModeCoordinateSourceAndTwoStages) {
     std::set<int> blends, coords;
     int twoStage = 0;
-    for (int p = 0; p < kContentScenes; ++p)
+    for (int p = 0; p < kPartCount; ++p)
         for (const WalkedMaterial& m : walkScene(p).materials) {
             blends.insert(m.blend);
             for (const auto& s : m.stages) coords.insert(s[1]);
@@ -81,7 +81,7 @@ TEST_F(ContentTest, MaterialsUseEveryBlendModeCoordinateSourceAndTwoStages) {
 }
 
 TEST_F(ContentTest, EachPartHasOneCameraAnimatedAcrossThePart) {
-    for (int p = 0; p < kContentScenes; ++p) {
+    for (int p = 0; p < kPartCount; ++p) {
         const WalkedScene scene = walkScene(p);
         int cameras = 0;
         for (std::size_t i = 0; i < scene.objects.size(); ++i) {
@@ -112,7 +112,7 @@ TEST_P(ContentBuildTest, BuildsAndRendersEveryPart) {
         DemoContent content(embeddedContentStreams(), 32);
         EXPECT_EQ(content.buildError(), "");
         const int limit = GetParam() ? 3000 : 65535;
-        for (int p = 0; p < kContentScenes; ++p) {
+        for (int p = 0; p < kPartCount; ++p) {
             for (float t : {0.0f, 7.5f, 12.5f, 24.5f}) {
                 device.clearCalls();
                 content.render(p, t, 0);

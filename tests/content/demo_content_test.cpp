@@ -16,14 +16,14 @@ TEST_F(DemoContentTest, BuildsTexturesThenScenesAndRendersAPart) {
     const Bytes stream{1, 0, 0, 2, 0x80, 0x3C, 0x8C, 0x8C};
     const Bytes keep{1, 0};
     std::vector<Bytes> scenes;
-    for (int p = 0; p < kSceneCount; ++p) {
+    for (int p = 0; p < kPartCount; ++p) {
         MaterialSpec m;
         m.stages = {StageSpec{4, 0, 1, 1, 0, static_cast<std::uint8_t>(p % 4)}};
         scenes.push_back(sceneStream({m}, {cameraObject(0, 5), ObjectSpec{boxOp(10, 10, 10, 0), {}, {}, 0}}));
     }
     ContentStreams content;
     for (auto& g : content.textureGroups) g = TextureGroup{stream, keep};
-    for (int p = 0; p < kSceneCount; ++p) content.scenes[p] = SceneStream{scenes[p].data(), scenes[p].size()};
+    for (int p = 0; p < kPartCount; ++p) content.scenes[p] = SceneStream{scenes[p].data(), scenes[p].size()};
 
     device.clearCalls();
     DemoContent demo(content, 32);

@@ -145,15 +145,15 @@ TEST_F(SceneBuildTest, UnknownOperatorTypeStopsTheScene) {
 
 TEST_F(SceneBuildTest, BuildScenesBuildsAllSixInPartOrder) {
     std::vector<Bytes> streams;
-    std::array<SceneStream, kSceneCount> table{};
-    for (int p = 0; p < kSceneCount; ++p) {
+    std::array<SceneStream, kPartCount> table{};
+    for (int p = 0; p < kPartCount; ++p) {
         std::vector<ObjectSpec> objects;
         for (int i = 0; i <= p; ++i) objects.push_back(ObjectSpec{boxOp(10, 10, 10, 0), {}, {}, 0});
         streams.push_back(sceneStream({MaterialSpec{}}, objects));
     }
-    for (int p = 0; p < kSceneCount; ++p) table[p] = {streams[p].data(), streams[p].size()};
+    for (int p = 0; p < kPartCount; ++p) table[p] = {streams[p].data(), streams[p].size()};
     EXPECT_EQ(buildScenes(table), "");
-    for (int p = 0; p < kSceneCount; ++p) EXPECT_EQ(sceneRecord(p)->objectCount, p + 1);
+    for (int p = 0; p < kPartCount; ++p) EXPECT_EQ(sceneRecord(p)->objectCount, p + 1);
     EXPECT_EQ(currentScene(), sceneRecord(5)->table.get());
     EXPECT_EQ(sceneRecord(6), nullptr);
 }

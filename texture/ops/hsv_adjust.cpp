@@ -67,9 +67,9 @@ void HsvAdjustOp::execute(float) {
     const float ds = static_cast<float>(paramByte(2)) / 128.0f - 1.0f;
     const float dv = static_cast<float>(paramByte(3)) / 128.0f - 1.0f;
     for (std::uint32_t& pixel : slot->pixels) {
-        const float r = static_cast<float>((pixel >> 16) & 255) * kInverse255;
-        const float g = static_cast<float>((pixel >> 8) & 255) * kInverse255;
-        const float b = static_cast<float>(pixel & 255) * kInverse255;
+        const float r = static_cast<float>((pixel >> 16) & 255) * kByteToUnit;
+        const float g = static_cast<float>((pixel >> 8) & 255) * kByteToUnit;
+        const float b = static_cast<float>(pixel & 255) * kByteToUnit;
         Hsv c = toHsv(r, g, b);
         c.h = c.h + dh;
         if (c.h >= 1.0f) c.h = c.h - 1.0f;

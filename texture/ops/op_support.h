@@ -26,7 +26,4 @@ constexpr std::uint8_t clampByte(int value) {
     return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-// 1/255 as the single-precision constant the operators scale by.
-constexpr float kInverse255 = 0.003921569f;
-
 }  // namespace zemb

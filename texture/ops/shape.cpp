@@ -49,7 +49,7 @@ void ShapeOp::execute(float) {
     ImageSlot* destination = slotParam(*this, 0);
     if (!destination) return;
     const int centreX = paramByte(1), centreY = paramByte(2), mode = paramByte(4);
-    const float r = static_cast<float>(255 - paramByte(3)) * kInverse255 * 4.0f + 0.5f;
+    const float r = static_cast<float>(255 - paramByte(3)) * kByteToUnit * 4.0f + 0.5f;
     std::uint8_t* map = byteMap().values;
     for (int y = 0; y < kImageSize; ++y) {
         const float fy = offCentre(y + centreY - 256);

@@ -10,9 +10,9 @@ void TintOp::execute(float) {
     const ImageSlot* source = slotParam(*this, 1);
     if (!destination || !source) return;
     const ColourTriple colour = colourParam(*this, 2);
-    const float red = static_cast<float>(colour.red) * kInverse255;
-    const float green = static_cast<float>(colour.green) * kInverse255;
-    const float blue = static_cast<float>(colour.blue) * kInverse255;
+    const float red = static_cast<float>(colour.red) * kByteToUnit;
+    const float green = static_cast<float>(colour.green) * kByteToUnit;
+    const float blue = static_cast<float>(colour.blue) * kByteToUnit;
     // Each result depends only on the source byte: one table per channel.
     std::uint8_t redTable[256], greenTable[256], blueTable[256];
     for (int v = 0; v < 256; ++v) {

@@ -130,8 +130,8 @@ int build(int argc, char** argv) {
     src += "const std::size_t textureGroupStreamSizes[kContentTextureGroups] = {" + sizes(streamSizes) + "};\n";
     src += "const std::uint8_t* const textureKeepLists[kContentTextureGroups] = {" + list("kKeepList", 4, "") + "};\n";
     src += "const std::size_t textureKeepListSizes[kContentTextureGroups] = {" + sizes(keepSizes) + "};\n";
-    src += "const std::uint8_t* const sceneStreams[kContentScenes] = {" + list("kScene", 6, "") + "};\n";
-    src += "const std::size_t sceneStreamSizes[kContentScenes] = {" + sizes(sceneSizes) + "};\n";
+    src += "const std::uint8_t* const sceneStreams[kPartCount] = {" + list("kScene", 6, "") + "};\n";
+    src += "const std::size_t sceneStreamSizes[kPartCount] = {" + sizes(sceneSizes) + "};\n";
     src += "const std::uint8_t* const embeddedModule = kModule;\n";
     src += "const std::uint32_t embeddedModuleLength = " + std::to_string(xm.size()) + ";\n";
     src += "\n}  // namespace zemb\n";
