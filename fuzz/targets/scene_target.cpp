@@ -3,6 +3,7 @@
 // the stream's length (what `zembtool scene dump` and `render` do).
 #include "content/embedded.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "scene/parts.h"
 #include "platform/d3d/trace_device.h"
 #include "content/register_operators.h"
 #include "scene/scene_builder.h"
@@ -45,7 +46,7 @@ void runSceneStream(const std::uint8_t* data, std::size_t size) {
 
 std::vector<Bytes> sceneStreamSeeds() {
     std::vector<Bytes> seeds;
-    for (int p = 0; p < kContentScenes; ++p) seeds.emplace_back(sceneStreams[p], sceneStreams[p] + sceneStreamSizes[p]);
+    for (int p = 0; p < kPartCount; ++p) seeds.emplace_back(sceneStreams[p], sceneStreams[p] + sceneStreamSizes[p]);
     return seeds;
 }
 

@@ -5,6 +5,7 @@
 #include "content/asm/content_asm.h"
 #include "content/embedded.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "scene/parts.h"
 
 namespace zemb::fuzz {
 
@@ -34,7 +35,7 @@ std::vector<Bytes> zsrcTextSeeds() {
         const EmbeddedBytes file = textureGroupFile(g);
         add(file.data, file.size, contentasm::StreamKind::TextureGroup);
     }
-    for (int p = 0; p < kContentScenes; ++p) add(sceneStreams[p], sceneStreamSizes[p], contentasm::StreamKind::Scene);
+    for (int p = 0; p < kPartCount; ++p) add(sceneStreams[p], sceneStreamSizes[p], contentasm::StreamKind::Scene);
     return seeds;
 }
 
