@@ -22,9 +22,10 @@
 #include "platform/d3d/gl/gl_device.h"
 #include "platform/d3d/trace_device.h"
 #include "platform/image/png_writer.h"
+#include "content/register_operators.h"
 #include "nodes/instance_node.h"
 #include "nodes/light_node.h"
-#include "content/register_operators.h"
+#include "nodes/scene_table.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_check.h"
 #include "scene/scene_record.h"
@@ -40,8 +41,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kUsage =
-    "usage: zembtool scene check FILE\n"
-    "       zembtool scene dump FILE\n"
+    "usage: zembtool scene check FILE [--pretty]\n"
+    "       zembtool scene dump FILE [--pretty]\n"
     "       zembtool scene render FILE [--textures G0 G1 G2 G3 | --content DIR] [--time T] [--camera N]\n"
     "                             [--gamma] --out FRAME.png\n"
     "       zembtool scene sheet FILE --times T1,T2,... [--textures ... | --content DIR] [--camera N]\n"
@@ -50,20 +51,21 @@ constexpr const char* kUsage =
     "content assembler writes it; render and sheet also take its .zsrc source.\n\n"
     "check   validates the stream: counts and limits, operator types and categories\n"
     "        per position, material numbers, node slot references, tracks and\n"
-    "        truncation. Prints {\"file\",\"bytes\",\"problems\":[{\"offset\",\"message\"}]};\n"
-    "        exit status 2 when there is a problem.\n"
+    "        truncation. Prints {\"file\",\"bytes\",\"problems\":[{\"offset\",\"message\"}]}\n"
+    "        (every problem) on one line; exit status 2 when there is a problem.\n"
     "dump    builds the scene (after the same checks) and prints it as JSON:\n"
     "        materials, objects with their operators' classes and parameters,\n"
-    "        node kinds and slots, vertex counts.\n"
+    "        node kinds and slots, vertex counts (one line; --pretty indents it).\n"
     "render  builds the texture store (the embedded texture groups; DIR's groups, each\n"
     "        missing one embedded, with --content; or four group files, each a group\n"
     "        stream followed by its keep list, with --textures), builds the scene and\n"
     "        draws it at scene time T (clock units, default 0) with camera N (default 0;\n"
-    "        a number beyond the scene's cameras is an error), headless, with the\n"
-    "        projection of a 640 x 480 mode; writes a 640 x 480 PNG. --gamma applies the\n"
-    "        demo's gamma ramp of that time (first run-through).\n"
+    "        the scene must have it), headless, with the projection of a 640 x 480 mode;\n"
+    "        writes a 640 x 480 PNG. --gamma applies the demo's gamma ramp of that time\n"
+    "        (first run-through).\n"
     "sheet   a contact sheet: the scene at each time of --times, half size, four to a row.\n\n"
-    "Bad input prints one line per problem on stderr and exits with status 2; a\n"
+    "Bad input prints one line per problem on stderr (the first 20, then \"and N\n"
+    "more\") and exits with status 2; a\n"
     "missing OpenGL device or an unwritable output exits with status 1.\n";
 
 int fail(const std::string& message) { return usageError("scene", message); }
@@ -77,7 +79,7 @@ double num(float value) {
 }
 
 // JSON text; bytes that are not UTF-8 (a file name, say) are replaced, never thrown on.
-std::string text(const json& j, int indent = 2) {
+std::string text(const json& j, int indent) {
     return j.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
@@ -202,16 +204,17 @@ json sceneJson(const SceneRecord& record) {
     return json{{"materials", materials}, {"objects", objects}, {"nodeCount", record.table->count}};
 }
 
-// One line per problem on stderr: "zembtool scene: FILE: offset N: message".
+// One line per problem on stderr, "zembtool scene: FILE: offset N: message",
+// the first 20 of them, then "zembtool scene: FILE: and N more".
 void printProblems(const std::string& path, const std::vector<SceneProblem>& problems) {
-    for (const SceneProblem& p : problems)
-        std::fprintf(stderr, "zembtool scene: %s: %s\n", path.c_str(), problemText(p).c_str());
+    for (const std::string& line : problemLines(problems))
+        std::fprintf(stderr, "zembtool scene: %s\n", printable(path + ": " + line).c_str());
 }
 
 // Reads FILE and checks it; on a problem prints them all and returns false.
 bool loadChecked(const std::string& path, std::vector<std::uint8_t>& bytes, int& status) {
     if (!readFileBytes(path, bytes)) {
-        status = fail("cannot read '" + path + "'");
+        status = fail(unreadable(path));
         return false;
     }
     const std::vector<SceneProblem> problems = checkScene(bytes.data(), bytes.size());
@@ -220,35 +223,42 @@ bool loadChecked(const std::string& path, std::vector<std::uint8_t>& bytes, int&
     return problems.empty();
 }
 
-int runCheck(const std::string& path) {
+int runCheck(const std::string& path, bool pretty) {
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(path, bytes)) return fail("cannot read '" + path + "'");
+    if (!readFileBytes(path, bytes)) return fail(unreadable(path));
     const std::vector<SceneProblem> problems = checkScene(bytes.data(), bytes.size());
     json list = json::array();
     for (const SceneProblem& p : problems) list.push_back({{"offset", p.offset}, {"message", p.message}});
-    std::printf("%s\n", text(json{{"file", path}, {"bytes", bytes.size()}, {"problems", list}}).c_str());
+    const json out{{"file", path}, {"bytes", bytes.size()}, {"problems", list}};
+    std::printf("%s\n", text(out, pretty ? 2 : -1).c_str());
     printProblems(path, problems);
     return problems.empty() ? kExitOk : kExitUsage;
 }
 
-int runDump(const std::string& path) {
+int runDump(const std::string& path, bool pretty) {
     std::vector<std::uint8_t> bytes;
     int status = kExitOk;
     if (!loadChecked(path, bytes, status)) return status;
     TraceDevice device;  // buffers made while building land here
     setRenderDevice(&device);
-    setWeldPrinting(false);
     SceneRecord& record = *sceneRecord(0);
     const std::string error = buildScene(record, SceneStream{bytes.data(), bytes.size()});
     json out = sceneJson(record);
     resetScenes();
     setRenderDevice(nullptr);
     if (!error.empty()) return fail(path + ": " + error);
-    std::printf("%s\n", text(out).c_str());
+    std::printf("%s\n", text(out, pretty ? 2 : -1).c_str());
     return kExitOk;
 }
 
 // ---- render and sheet ------------------------------------------------------
+
+int cameraCount(const SceneTable& table) {
+    int cameras = 0;
+    for (int slot = 0; slot < table.count && slot < SceneTable::kMaxNodes; ++slot)
+        if (const SceneNode* node = table.nodes[slot]; node && node->type() == kCameraNodeKind) ++cameras;
+    return cameras;
+}
 
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
@@ -296,7 +306,7 @@ bool loadGroups(const SceneRenderRequest& request, std::array<std::vector<std::u
         const std::string& path = request.groupPaths[g];
         if (!path.empty()) {
             if (!readFileBytes(path, bytes[g])) {
-                status = fail("cannot read texture group '" + path + "'");
+                status = fail("texture group: " + unreadable(path));
                 return false;
             }
         } else {
@@ -348,13 +358,6 @@ FrameImage drawFrame(GlDevice& device, float time, int camera, bool gamma) {
     return frame;
 }
 
-int cameraCount(const SceneRecord& record) {
-    int cameras = 0;
-    for (int slot = 0; slot < record.table->count; ++slot)
-        if (const SceneNode* node = record.table->node(slot); node && node->type() == kCameraNodeKind) ++cameras;
-    return cameras;
-}
-
 // Builds textures and scene once and draws it at every requested time.
 int renderFrames(const SceneRenderRequest& request, const std::vector<std::uint8_t>& scene,
                  std::vector<FrameImage>& frames) {
@@ -371,15 +374,14 @@ int renderFrames(const SceneRenderRequest& request, const std::vector<std::uint8
     }
     setRenderDevice(device.get());
     setFixedRenderStates(*device, device->caps(), kFrameWidth, kFrameHeight);
-    setWeldPrinting(false);
     std::fprintf(stderr, "zembtool scene: generating textures...\n");
     error = buildTextures(groups, 32);
     if (error.empty()) error = buildScene(*sceneRecord(0), SceneStream{scene.data(), scene.size()});
     if (error.empty()) {
-        const int cameras = cameraCount(*sceneRecord(0));
+        const int cameras = cameraCount(*sceneRecord(0)->table);
         if (request.camera >= cameras)
-            error = "--camera " + std::to_string(request.camera) + ": the scene has " + std::to_string(cameras) +
-                    (cameras == 1 ? " camera (number 0)" : " cameras (numbers 0 to " + std::to_string(cameras - 1) + ")");
+            error = "no camera " + std::to_string(request.camera) + ": the scene has " + std::to_string(cameras) +
+                    (cameras == 1 ? " camera" : " cameras") + " (0.." + std::to_string(cameras - 1) + ")";
     }
     if (error.empty())
         for (float t : request.times) frames.push_back(drawFrame(*device, t, request.camera, request.gamma));
@@ -514,7 +516,7 @@ int parseRenderArgs(const Args& args, bool sheet, SceneRenderRequest& request) {
         return fail("--textures and --content cannot both give the texture groups");
     if (sheet && !timesGiven) return fail("sheet needs --times T1,T2,...");
     if (request.outPath.empty()) return fail(args[0] + " needs --out FILE.png");
-    if (!endsWith(request.outPath, ".png")) return fail("--out must name a .png file");
+    if (!endsWith(request.outPath, ".png")) return fail("--out must name a .png file, got '" + request.outPath + "'");
     return kExitOk;
 }
 
@@ -538,8 +540,11 @@ int runScene(const Args& args) {
     if (action == "render" || action == "sheet") return runSceneRender(args, action == "sheet");
     if (action != "check" && action != "dump")
         return fail("unknown action '" + action + "' (check, dump, render or sheet)");
-    if (args.size() != 2) return fail(action + " takes exactly one scene file");
-    return action == "check" ? runCheck(args[1]) : runDump(args[1]);
+    if (std::string error = checkArguments(args, 1, {}, {"--pretty"}, 1); !error.empty()) return fail(error);
+    const bool pretty = hasFlag(args, "--pretty");
+    if (args.size() != (pretty ? 3u : 2u)) return fail(action + " takes exactly one scene file");
+    const std::string& path = args[1] == "--pretty" ? args[2] : args[1];
+    return action == "check" ? runCheck(path, pretty) : runDump(path, pretty);
 }
 
 }  // namespace

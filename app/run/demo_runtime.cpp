@@ -1,13 +1,16 @@
 #include "app/run/demo_runtime.h"
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "app/shell/display_settings.h"
 #include "content/content_dir.h"
+#include "content/demo_content.h"
 #include "content/embedded.h"
 #include "music/output.h"
 #include "music/player.h"
-#include "content/demo_content.h"
+#include "platform/audio/audio_device.h"
 
 namespace zemb {
 
@@ -41,11 +44,16 @@ void DemoRuntime::buildContent(void* self) {
 
 void DemoRuntime::createMusic(void* self) {
     auto* runtime = static_cast<DemoRuntime*>(self);
+    auto& music = runtime->music_;
     if (const ContentFiles* files = runtime->files_.get())
-        runtime->music_ = std::make_unique<ModulePlayer>(files->module.data(),
-                                                         static_cast<std::uint32_t>(files->module.size()));
+        music = std::make_unique<ModulePlayer>(files->module.data(), static_cast<std::uint32_t>(files->module.size()));
     else
-        runtime->music_ = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
+        music = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
+    // Without a sound device the output falls back to the silent one and the
+    // demo plays on (its clock does not need the sound): say so once.
+    const bool silent = !music->outputOpened() || (selectedAudioOutput() == AudioOutputKind::Automatic &&
+                                                   std::strcmp(openedAudioBackend(), "null") == 0);
+    if (music->song() && silent) std::fprintf(stderr, "zemb: no sound device: playing silently\n");
 }
 
 void DemoRuntime::startMusic(void* self) {

@@ -60,8 +60,13 @@ int runHeadless(const Options& options, const ContentFiles* content) {
     if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     driver.start();
     driver.startAt(options.startPart - 1, static_cast<float>(options.startTime * 2.0));
-    for (;;)
+    // --seconds: a timed smoke run, frames for that long after loading, then exit code 0.
+    const std::uint32_t started = timeGetTime();
+    const double limitMs = options.headlessSeconds * 1000.0;
+    for (;;) {
         if (auto code = driver.frame()) return *code;
+        if (options.headlessSeconds > 0 && static_cast<double>(timeGetTime() - started) >= limitMs) return 0;
+    }
 }
 
 }  // namespace zemb
