@@ -11,7 +11,6 @@
 
 #include "content/content_dir.h"
 #include "content/embedded.h"
-#include "mesh/topology.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
 #include "music/mixer.h"
@@ -44,7 +43,6 @@ struct BuiltContent {
     std::unique_ptr<zemb::DemoContent> content;
     BuiltContent() {
         zemb::setRenderDevice(&device);
-        zemb::setWeldPrinting(false);
         content = std::make_unique<zemb::DemoContent>(files.streams(), 32);
     }
     ~BuiltContent() {
