@@ -91,6 +91,8 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text, int loW, i
 std::string checkCombinations(const Options& o, bool captureOnlyGiven, bool secondsGiven) {
     if (captureOnlyGiven && !o.capture) return "--fps, --force, --size and --supersample need --capture";
     if (secondsGiven && !o.capture && !o.headless) return "--seconds needs --capture or --headless";
+    if (o.headless && (o.startPart != 1 || o.startTime > 0))
+        return "--start-part and --start-time are for the interactive demo and --capture";
     if (o.watch && o.contentDir.empty()) return "--watch needs --content DIR";
     if (o.watch && (o.headless || o.capture)) return "--watch cannot be combined with --headless or --capture";
     if (o.preview && (o.headless || o.capture)) return "--preview cannot be combined with --headless or --capture";

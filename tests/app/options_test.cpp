@@ -178,14 +178,15 @@ TEST(Options, ContentWatchAndPreview) {
     EXPECT_TRUE(p.error.empty()) << p.error;
 }
 
-TEST(Options, StartPartAndTimeWorkInEveryMode) {
+TEST(Options, StartPartAndTimeWorkInteractivelyAndInCaptures) {
     auto p = parse({"--start-part", "3", "--start-time", "4.5"});
     ASSERT_TRUE(p.error.empty()) << p.error;
     EXPECT_EQ(p.options.startPart, 3);
     EXPECT_DOUBLE_EQ(p.options.startTime, 4.5);
-    p = parse({"--headless", "--start-part=6"});
+    p = parse({"--windowed", "--start-part=6"});
     ASSERT_TRUE(p.error.empty()) << p.error;
     EXPECT_EQ(p.options.startPart, 6);
+    EXPECT_FALSE(parse({"--headless", "--start-time", "3"}).error.empty()) << "headless runs start at the start";
     p = parse({"--capture", "x", "--start-part", "2", "--start-time", "0"});
     ASSERT_TRUE(p.error.empty()) << p.error;
     EXPECT_EQ(p.options.capture->startPart, 2);
