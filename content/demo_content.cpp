@@ -1,17 +1,17 @@
 #include "content/demo_content.h"
 
-#include "content/register_operators.h"
+#include "content/content_build.h"
 #include "scene/scene_render.h"
 
 namespace zemb {
 
 DemoContent::DemoContent(const ContentStreams& streams, int bitsPerPixel) {
-    registerAllOperators();
-    std::string error = buildTextures(streams.textureGroups, bitsPerPixel);
-    if (!error.empty()) buildError_ = "textures: " + error;
-    error = buildScenes(streams.scenes);
-    if (!error.empty() && buildError_.empty()) buildError_ = error;
+    ContentBuild build(streams, bitsPerPixel);
+    build.finish();
+    buildError_ = build.error();
 }
+
+DemoContent::DemoContent(const ContentBuild& finished) : buildError_(finished.error()) {}
 
 void DemoContent::render(int part, float time, int camera) { zemb::render(part, time, camera); }
 

@@ -1,9 +1,9 @@
 // index and unindex: between one vertex per corner and distinct vertices
 // with a triangle-list index array.
 #include <cstddef>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -25,7 +25,12 @@ struct PositionKey {
     bool operator==(const PositionKey&) const = default;
 };
 
-std::uint32_t keyBits(float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); }
+std::uint32_t keyBits(float f) {
+    if (f == 0.0f) return 0u;
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);  // std::bit_cast, which the WebAssembly build's library lacks
+    return bits;
+}
 
 PositionKey positionKey(const MeshVertex& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
 

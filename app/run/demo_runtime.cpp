@@ -3,6 +3,7 @@
 #include "app/shell/display_settings.h"
 #include "content/embedded.h"
 #include "music/player.h"
+#include "content/content_build.h"
 #include "content/demo_content.h"
 
 namespace zemb {
@@ -22,9 +23,30 @@ DemoServices DemoRuntime::services() {
     return s;
 }
 
+bool DemoRuntime::buildContentStep() {
+    if (content_) return true;
+    if (!build_) {
+        const int bpp = displaySettings().bitsPerPixel > 0 ? displaySettings().bitsPerPixel : 32;
+        build_ = std::make_unique<ContentBuild>(embeddedContentStreams(), bpp);
+    }
+    build_->step();
+    if (!build_->done()) return false;
+    content_ = std::make_unique<DemoContent>(*build_);
+    build_.reset();
+    return true;
+}
+
+int DemoRuntime::contentStepsDone() const {
+    if (content_) return ContentBuild::kStepCount;
+    return build_ ? build_->stepsDone() : 0;
+}
+
+int DemoRuntime::contentStepCount() { return ContentBuild::kStepCount; }
+
 void DemoRuntime::buildContent(void* self) {
-    const int bpp = displaySettings().bitsPerPixel > 0 ? displaySettings().bitsPerPixel : 32;
-    static_cast<DemoRuntime*>(self)->content_ = std::make_unique<DemoContent>(embeddedContentStreams(), bpp);
+    auto* runtime = static_cast<DemoRuntime*>(self);
+    while (!runtime->buildContentStep()) {
+    }
 }
 
 void DemoRuntime::createMusic(void* self) {

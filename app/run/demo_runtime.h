@@ -10,6 +10,7 @@
 
 namespace zemb {
 
+class ContentBuild;
 class DemoContent;
 class ModulePlayer;
 
@@ -24,6 +25,13 @@ public:
     // The driver's services bound to this runtime.
     DemoServices services();
 
+    // One step of the content build; true once the content is built. The
+    // driver's buildContent runs whatever steps are left.
+    bool buildContentStep();
+    // Steps run so far and in all (for a progress display).
+    int contentStepsDone() const;
+    static int contentStepCount();
+
     // Stops and destroys the music player (the capture's end: the WAV file is finished).
     void stopMusic();
     // The first fault met while building the content ("" when none).
@@ -37,6 +45,7 @@ private:
     static void setTitle(void* self, const char* text);
 
     TitleSink title_;
+    std::unique_ptr<ContentBuild> build_;
     std::unique_ptr<DemoContent> content_;
     std::unique_ptr<ModulePlayer> music_;
 };

@@ -59,6 +59,10 @@ public:
     GLuint takeGlName();
 
 private:
+#ifdef ZEMB_GLES
+    // `count` pixels of this texture's format as 8-bit RGBA (alpha 255 for opaque formats).
+    std::vector<BYTE> toRgba8(const BYTE* pixels, size_t count) const;
+#endif
     ResourceOwner& owner_;
     UINT width_, height_;
     D3DFORMAT format_;
