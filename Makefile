@@ -63,12 +63,12 @@ web: configure
 # Serves out/web on the loopback interface only.
 web-serve: web
 	@echo "zemb: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
+	@/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
 
 # The page in headless Chromium (software WebGL), against the desktop build's textures.
 test-web: web
 	@bash scripts/install-deps.sh chromium python3-websocket
-	@timeout 600 python3 scripts/test_web.py --web $(WEB_OUT) --build $(BUILD)
+	@timeout 600 /usr/bin/python3 scripts/test_web.py --web $(WEB_OUT) --build $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD)*.configure.log $(BUILD_FUZZ).configure.log
