@@ -68,6 +68,7 @@ web-serve: web
 # The page in headless Chromium (software WebGL), against the desktop build's textures.
 test-web: web
 	@bash scripts/install-deps.sh chromium python3-websocket
+	@cmake --build $(BUILD) -j $(JOBS) --target zembtool
 	@timeout 600 /usr/bin/python3 scripts/test_web.py --web $(WEB_OUT) --build $(BUILD)
 
 clean:

@@ -4,7 +4,8 @@
 Serves out/web on a loopback port, opens index.html?autoplay through the
 DevTools protocol in real time, and checks: the page's title shows the part and
 the time; a screenshot of the canvas after a few seconds is neither flat nor
-black, and a later one differs; the console has no errors; and the ten kept
+black, and a later one differs; the Web Audio output plays music; the console
+has no errors; and the ten kept
 textures the page built match the desktop build's (zembtool texture run) byte
 for byte, except the text plate, whose glyphs come from another rasteriser.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
@@ -247,6 +248,12 @@ def main():
             m = TITLE.search(title_second or "")
             if not m:
                 failures.append("the title lost the part and the time: " + repr(title_second))
+            audio = page.evaluate("[Module.zembAudioContext ? Module.zembAudioContext.state : 'none',"
+                                  " Module.zembAudioContext ? Module.zembAudioContext.sampleRate : 0,"
+                                  " Module.zembAudioPeak || 0]")
+            print(f"test-web: audio context {audio[0]} at {audio[1]} Hz, loudest sample {audio[2]:.3f}")
+            if audio[0] != "running" or audio[2] < 0.01:
+                failures.append(f"no music from the Web Audio output (context {audio[0]}, loudest sample {audio[2]})")
 
             zembtool = os.path.join(args.build, "zembtool")
             native = native_textures(zembtool, os.path.join(root, "content"), work)

@@ -41,8 +41,13 @@ EM_JS(void, zembAudioStart, (), {
     node.onaudioprocess = function(e) {
         var out = e.outputBuffer, n = Math.min(out.length, frames);
         Module._zemb_audio_fill(left, right, n);
-        out.getChannelData(0).set(HEAPF32.subarray(left >> 2, (left >> 2) + n));
+        var l = HEAPF32.subarray(left >> 2, (left >> 2) + n);
+        out.getChannelData(0).set(l);
         out.getChannelData(1).set(HEAPF32.subarray(right >> 2, (right >> 2) + n));
+        // The loudest sample so far, a sign of life for tests and the console.
+        var peak = Module.zembAudioPeak || 0;
+        for (var i = 0; i < n; i += 32) peak = Math.max(peak, Math.abs(l[i]));
+        Module.zembAudioPeak = peak;
     };
     node.connect(ctx.destination);
     Module.zembAudioNode = node;

@@ -17,6 +17,42 @@ bool textureFormatInfo(D3DFORMAT format, TextureFormatInfo* info) {
     }
 }
 
+namespace {
+// A field of `bits` bits widened to 8 bits, rounded.
+BYTE widen(unsigned value, int bits) {
+    const unsigned max = (1u << bits) - 1u;
+    return BYTE((value * 255u + max / 2u) / max);
+}
+}  // namespace
+
+std::vector<BYTE> toRgba8(D3DFORMAT format, bool opaque, const BYTE* pixels, size_t count) {
+    std::vector<BYTE> out(count * 4);
+    const bool wide = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+    for (size_t i = 0; i < count; ++i) {
+        BYTE* o = &out[i * 4];
+        if (wide) {  // B, G, R, A in memory
+            o[0] = pixels[i * 4 + 2], o[1] = pixels[i * 4 + 1], o[2] = pixels[i * 4 + 0], o[3] = pixels[i * 4 + 3];
+        } else {
+            const unsigned v = unsigned(pixels[i * 2]) | unsigned(pixels[i * 2 + 1]) << 8;
+            switch (format) {
+                case D3DFMT_R5G6B5:
+                    o[0] = widen(v >> 11, 5), o[1] = widen((v >> 5) & 63, 6), o[2] = widen(v & 31, 5), o[3] = 255;
+                    break;
+                case D3DFMT_A4R4G4B4:
+                    o[0] = widen((v >> 8) & 15, 4), o[1] = widen((v >> 4) & 15, 4), o[2] = widen(v & 15, 4);
+                    o[3] = widen(v >> 12, 4);
+                    break;
+                default:  // A1R5G5B5, X1R5G5B5
+                    o[0] = widen((v >> 10) & 31, 5), o[1] = widen((v >> 5) & 31, 5), o[2] = widen(v & 31, 5);
+                    o[3] = (v & 0x8000) ? 255 : 0;
+                    break;
+            }
+        }
+        if (opaque) o[3] = 255;
+    }
+    return out;
+}
+
 // ---- textures -----------------------------------------------------------------
 
 GlTexture::GlTexture(ResourceOwner& owner, UINT width, UINT height, UINT levels, D3DFORMAT format)
@@ -83,7 +119,7 @@ GLuint GlTexture::bind() {
         // D3D's v = 0 samples, so rows go up as they are.
 #ifdef ZEMB_GLES
         // OpenGL ES takes no BGRA orders: every format goes up as 8-bit RGBA.
-        const std::vector<BYTE> rgba = toRgba8(levels_[level].data(), size_t(w) * size_t(h));
+        const std::vector<BYTE> rgba = toRgba8(format_, info_.opaque, levels_[level].data(), size_t(w) * size_t(h));
         if (fresh)
             glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         else
@@ -101,42 +137,6 @@ GLuint GlTexture::bind() {
     return name_;
 }
 
-#ifdef ZEMB_GLES
-namespace {
-// A field of `bits` bits widened to 8 bits.
-BYTE widen(unsigned value, int bits) {
-    const unsigned max = (1u << bits) - 1u;
-    return BYTE((value * 255u + max / 2u) / max);
-}
-}  // namespace
-
-std::vector<BYTE> GlTexture::toRgba8(const BYTE* pixels, size_t count) const {
-    std::vector<BYTE> out(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        BYTE* o = &out[i * 4];
-        if (info_.bytesPerPixel == 4) {  // B, G, R, A in memory
-            o[0] = pixels[i * 4 + 2], o[1] = pixels[i * 4 + 1], o[2] = pixels[i * 4 + 0], o[3] = pixels[i * 4 + 3];
-        } else {
-            const unsigned v = unsigned(pixels[i * 2]) | unsigned(pixels[i * 2 + 1]) << 8;
-            switch (format_) {
-                case D3DFMT_R5G6B5:
-                    o[0] = widen(v >> 11, 5), o[1] = widen((v >> 5) & 63, 6), o[2] = widen(v & 31, 5), o[3] = 255;
-                    break;
-                case D3DFMT_A4R4G4B4:
-                    o[0] = widen((v >> 8) & 15, 4), o[1] = widen((v >> 4) & 15, 4), o[2] = widen(v & 15, 4);
-                    o[3] = widen(v >> 12, 4);
-                    break;
-                default:  // A1R5G5B5, X1R5G5B5
-                    o[0] = widen((v >> 10) & 31, 5), o[1] = widen((v >> 5) & 31, 5), o[2] = widen(v & 31, 5);
-                    o[3] = (v & 0x8000) ? 255 : 0;
-                    break;
-            }
-        }
-        if (info_.opaque) o[3] = 255;
-    }
-    return out;
-}
-#endif
 
 GLuint GlTexture::takeGlName() {
     GLuint name = name_;
