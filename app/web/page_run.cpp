@@ -64,10 +64,13 @@ void startDemo() {
     r.phase = Phase::Loading;
 }
 
+// The main window procedure for every queued event; after the end they are
+// dropped, so that a key pressed on the end screen does not reach the next run.
 void dispatchMessages() {
     PageRun& r = run();
     WindowMessage message;
-    while (r.phase != Phase::Ended && r.shell->mainWindow()->peekMessage(message)) r.shell->dispatch(message);
+    while (r.shell->mainWindow()->peekMessage(message))
+        if (r.phase != Phase::Ended) r.shell->dispatch(message);
 }
 
 void tick() {
