@@ -152,11 +152,14 @@ def native_textures(zembtool, content_dir, work):
     """The ten kept images of the desktop build, in texture number order."""
     images = []
     for group in range(4):
-        source = open(os.path.join(content_dir, "textures", f"group{group}.zsrc")).read()
-        kept = len(re.search(r"^keep((?: \d+)*)\s*$", source, re.M).group(1).split())
+        source_path = os.path.join(content_dir, "textures", f"group{group}.zsrc")
+        kept = len(re.search(r"^keep((?: \d+)*)\s*$", open(source_path).read(), re.M).group(1).split())
+        binary = os.path.join(work, f"group{group}.bin")
+        subprocess.run([zembtool, "content", "asm", source_path, "--out", binary],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120)
         for k in range(kept):
             out = os.path.join(work, f"native_{len(images)}.raw")
-            subprocess.run([zembtool, "texture", "run", str(group), "--kept", str(k), "--out", out],
+            subprocess.run([zembtool, "texture", "run", binary, "--kept", str(k), "--out", out, "--embedded-font"],
                            check=True, stdout=subprocess.DEVNULL, timeout=120)
             images.append(open(out, "rb").read())
     return images
