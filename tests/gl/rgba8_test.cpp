@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rgba8Case{"X8R8G8B8KeepsNoAlpha", D3DFMT_X8R8G8B8, true, {0x10, 0x20, 0x30, 0x00}, {0x30, 0x20, 0x10, 0xFF}},
         Rgba8Case{"R5G6B5White", D3DFMT_R5G6B5, true, {0xFF, 0xFF}, {255, 255, 255, 255}},
         Rgba8Case{"R5G6B5Red", D3DFMT_R5G6B5, true, {0x00, 0xF8}, {255, 0, 0, 255}},
-        Rgba8Case{"R5G6B5HalfGreen", D3DFMT_R5G6B5, true, {0x00, 0x04}, {0, 129, 0, 255}},  // 32/63
+        Rgba8Case{"R5G6B5HalfGreen", D3DFMT_R5G6B5, true, {0x00, 0x04}, {0, 130, 0, 255}},  // 32 / 63 x 255 = 129.5
         Rgba8Case{"A1R5G5B5Blue", D3DFMT_A1R5G5B5, false, {0x1F, 0x80}, {0, 0, 255, 255}},
         Rgba8Case{"A1R5G5B5Transparent", D3DFMT_A1R5G5B5, false, {0x1F, 0x00}, {0, 0, 255, 0}},
         Rgba8Case{"X1R5G5B5Opaque", D3DFMT_X1R5G5B5, true, {0x00, 0x7C}, {255, 0, 0, 255}},
