@@ -209,7 +209,7 @@ def main():
         wait_for(f"http://127.0.0.1:{http_port}/index.html", 30)
         browser = subprocess.Popen([chromium, "--headless=new", "--no-sandbox", "--use-angle=swiftshader",
                                     "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
-                                    "--no-first-run", "--disable-gpu-sandbox", "--mute-audio",
+                                    "--no-first-run", "--disable-gpu-sandbox", "--disable-dev-shm-usage", "--mute-audio",
                                     f"--remote-debugging-port={debug_port}", "--remote-allow-origins=*",
                                     f"--user-data-dir={work}/profile", "--window-size=800,600", "about:blank"],
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
