@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make demo: plays the demo when there is a display. Without one it renders the
-# whole demo (150 s, 640x480, 30 fps, with sound) to out/zemb.mp4, installing
-# ffmpeg first when it is missing.
+# whole demo (150 s, 1280x720, 30 fps, with sound) to out/zemb.mp4, installing
+# ffmpeg first when it is missing. ZEMB_DEMO_CAPTURE replaces the capture
+# options (default "--size 1280x720 --fps 30").
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,8 @@ if ! command -v ffmpeg >/dev/null 2>&1; then
   bash "$root/scripts/install-deps.sh" ffmpeg
 fi
 mkdir -p out
-"$build/zemb" --capture out/zemb.mp4 --fps 30 >/dev/null
+# shellcheck disable=SC2086 # the options are words
+"$build/zemb" --capture out/zemb.mp4 ${ZEMB_DEMO_CAPTURE:---size 1280x720 --fps 30} >/dev/null
 echo
 echo "Done: out/zemb.mp4"
 echo "Watch it with any video player, e.g. 'ffplay out/zemb.mp4' or 'mpv out/zemb.mp4',"

@@ -2,12 +2,14 @@
 // with music. --headless and --capture run it without a display.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/run/capture.h"
 #include "app/driver/demo_driver.h"
 #include "app/run/headless_run.h"
 #include "app/run/interactive_run.h"
 #include "app/run/options.h"
+#include "app/run/picture_options.h"
 #include "platform/debug/debug_output.h"
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 int main(int argc, char** argv) {
     const zemb::ParsedOptions parsed = zemb::parseOptions(argc, argv);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "zemb: %s\n\n%s", parsed.error.c_str(), zemb::usageText().c_str());
+        std::fprintf(stderr, "zemb: %s. See 'zemb --help'.\n", parsed.error.c_str());
         return 2;
     }
     const zemb::Options& options = parsed.options;
@@ -37,10 +39,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.trace) zemb::setDebugTrace(true);
+    if (const std::string error = zemb::checkRendererOffers(options); !error.empty()) {
+        std::fprintf(stderr, "zemb: %s\n", error.c_str());
+        return 2;
+    }
     zemb::setExitHandler([](int code) { endProcess(code); });
 
     if (options.capture) {
-        zemb::CaptureRequest request{*options.capture, options.mode, options.geometryDetail};
+        zemb::CaptureRequest request{*options.capture, options.mode, options.geometryDetail, options.msaa};
         endProcess(zemb::runCapture(request));
     }
     if (options.headless) endProcess(zemb::runHeadless(options));

@@ -36,9 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrameWidth = static_cast<int>(kBackBufferWidth);
-constexpr int kFrameHeight = static_cast<int>(kBackBufferHeight);
-
 // Where the frames go.
 class FrameSink {
 public:
@@ -50,7 +47,8 @@ public:
 // while the next frame renders.
 class PngSink final : public FrameSink {
 public:
-    explicit PngSink(std::string directory) : directory_(std::move(directory)), writer_([this] { writeLoop(); }) {}
+    PngSink(std::string directory, CaptureFrameSize size)
+        : directory_(std::move(directory)), size_(size), writer_([this] { writeLoop(); }) {}
     ~PngSink() override { finish(nullptr); }
 
     bool write(std::int64_t index, const std::vector<std::uint8_t>& rgba, std::string* error) override {
@@ -97,7 +95,7 @@ private:
             char name[32];
             std::snprintf(name, sizeof name, "/frame_%05lld.png", static_cast<long long>(job.index));
             std::string error;
-            if (!writePng(directory_ + name, kFrameWidth, kFrameHeight, job.rgba.data(), &error)) {
+            if (!writePng(directory_ + name, size_.width, size_.height, job.rgba.data(), &error)) {
                 std::lock_guard lock(mutex_);
                 error_ = error.empty() ? "cannot write " + directory_ + name : error;
                 queue_.clear();
@@ -108,6 +106,7 @@ private:
     }
 
     std::string directory_;
+    CaptureFrameSize size_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> queue_;
@@ -167,14 +166,21 @@ bool prepareTarget(const CaptureOptions& options, CaptureTarget& target, std::st
     return true;
 }
 
-std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fps) {
+// The rate cap: 5 Mbit/s at 640 x 480, growing with the square root of the pixel count.
+int maxRateKbits(CaptureFrameSize size) {
+    const double pixels = double(size.width) * double(size.height);
+    return int(std::lround(5000.0 * std::sqrt(pixels / (640.0 * 480.0))));
+}
+
+std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fps, CaptureFrameSize size) {
+    const int maxRate = maxRateKbits(size);
     return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
             "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
-            std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight), "-framerate", std::to_string(fps),
+            std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", std::to_string(fps),
             "-i", "pipe:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "23",
             // The second run-through's random gamma ramps make every frame new noise: cap the rate.
-            "-maxrate", "5M", "-bufsize", "10M", "-pix_fmt", "yuv420p",
-            target.videoPath};
+            "-maxrate", std::to_string(maxRate) + "k", "-bufsize", std::to_string(2 * maxRate) + "k",
+            "-pix_fmt", "yuv420p", target.videoPath};
 }
 
 std::vector<std::string> muxCommand(const CaptureTarget& target, const std::string& out) {
@@ -211,7 +217,14 @@ bool setUpRenderer(const CaptureRequest& request, std::vector<std::uint8_t>& fra
     HeadlessPlatform platform;
     const GeometryDetail detail =
         request.detail == GeometryDetail::FromAdapter ? GeometryDetail::High : request.detail;
-    if (!setupDevice(platform, nullptr, true, detail)) {
+    // Supersampling renders at N times the frame size; the reader gets it filtered down.
+    const CaptureFrameSize size = captureFrameSize(request.capture);
+    const int factor = request.capture.supersample;
+    BackBufferRequest backBuffer;
+    backBuffer.width = static_cast<UINT>(size.width * factor);
+    backBuffer.height = static_cast<UINT>(size.height * factor);
+    backBuffer.multiSamples = request.msaa > 1 ? static_cast<UINT>(request.msaa) : 0;
+    if (!setupDevice(platform, nullptr, true, detail, backBuffer)) {
         error = "no renderer";
         return false;
     }
@@ -222,13 +235,17 @@ bool setUpRenderer(const CaptureRequest& request, std::vector<std::uint8_t>& fra
         error = "the renderer cannot hand out frames";
         return false;
     }
-    gl->setFrameReader([&frame, &frameReady](const FrameImage& image) {
-        if (image.width != kFrameWidth || image.height != kFrameHeight) return;
+    const bool readerSet = gl->setFrameReader([&frame, &frameReady, size](const FrameImage& image) {
+        if (image.width != size.width || image.height != size.height) return;
         frame = image.rgba;
         // The back buffer has no alpha: make every pixel opaque.
         for (std::size_t i = 3; i < frame.size(); i += 4) frame[i] = 255;
         frameReady = true;
-    });
+    }, factor);
+    if (!readerSet) {
+        error = "the renderer cannot filter frames down by " + std::to_string(factor);
+        return false;
+    }
     return true;
 }
 
@@ -279,6 +296,20 @@ void reportFfmpegFailure(const CaptureTarget& target, const char* what) {
 
 }  // namespace
 
+CaptureFrameSize captureFrameSize(const CaptureOptions& options) {
+    if (options.width > 0 && options.height > 0) return {options.width, options.height};
+    return {static_cast<int>(kBackBufferWidth), static_cast<int>(kBackBufferHeight)};
+}
+
+ModeOption captureMode(const CaptureRequest& request) {
+    ModeOption mode = request.mode.value_or(ModeOption{});
+    if (request.capture.width > 0 && request.capture.height > 0) {
+        mode.width = request.capture.width;
+        mode.height = request.capture.height;
+    }
+    return mode;
+}
+
 int runCapture(const CaptureRequest& request) {
     const CaptureOptions& options = request.capture;
     CaptureTarget target;
@@ -291,7 +322,7 @@ int runCapture(const CaptureRequest& request) {
     setVideoBackend(VideoBackend::Headless);
     useVirtualClock(0);
     selectAudioOutput(AudioOutputKind::Capture, target.wavPath);
-    const ModeOption mode = request.mode.value_or(ModeOption{});
+    const ModeOption mode = captureMode(request);
     displaySettings() = DisplaySettings{mode.width, mode.height, mode.bitsPerPixel, 1, 0};
 
     std::vector<std::uint8_t> frame;
@@ -306,7 +337,8 @@ int runCapture(const CaptureRequest& request) {
     FfmpegSink* ffmpeg = nullptr;
     PngSink* png = nullptr;
     if (target.mp4) {
-        auto child = ChildProcess::start(videoEncoderCommand(target, options.fps), target.logPath, &error);
+        auto child = ChildProcess::start(videoEncoderCommand(target, options.fps, captureFrameSize(options)),
+                                         target.logPath, &error);
         if (!child) {
             std::fprintf(stderr, "zemb: %s\n", error.c_str());
             cleanUp(target);
@@ -315,7 +347,7 @@ int runCapture(const CaptureRequest& request) {
         sink = std::make_unique<FfmpegSink>(std::move(child));
         ffmpeg = static_cast<FfmpegSink*>(sink.get());
     } else {
-        sink = std::make_unique<PngSink>(target.directory);
+        sink = std::make_unique<PngSink>(target.directory, captureFrameSize(options));
         png = static_cast<PngSink*>(sink.get());
     }
 

@@ -4,6 +4,7 @@
 
 #include "app/driver/demo_driver.h"
 #include "app/run/demo_runtime.h"
+#include "app/run/picture_options.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/fixed_render_states.h"
@@ -42,7 +43,13 @@ int runHeadless(const Options& options) {
     displaySettings() = DisplaySettings{mode.width, mode.height, mode.bitsPerPixel, 1, 0};
 
     HeadlessPlatform platform;
-    if (!setupDevice(platform, nullptr, true, options.geometryDetail)) return 1;
+    // Without a window, the native size is the mode's.
+    BackBufferRequest backBuffer = backBufferRequest(options);
+    if (backBuffer.width == 0 || backBuffer.height == 0) {
+        backBuffer.width = static_cast<UINT>(mode.width);
+        backBuffer.height = static_cast<UINT>(mode.height);
+    }
+    if (!setupDevice(platform, nullptr, true, options.geometryDetail, backBuffer)) return 1;
     setFixedRenderStates(*renderDevice(), deviceCaps(), mode.width, mode.height);
 
     std::printf("%s\n", kLoadingTitle);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/run/demo_runtime.h"
+#include "app/run/picture_options.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/shell.h"
 #include "app/shell/window_platform.h"
@@ -31,6 +32,7 @@ int runInteractive(const Options& options) {
     config.mode = options.mode;
     config.windowed = options.windowed;
     config.detail = options.geometryDetail;
+    config.backBuffer = backBufferRequest(options);
 
     // The demo thread's objects live until the process ends.
     static std::unique_ptr<DemoRuntime> runtime;

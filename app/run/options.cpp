@@ -68,10 +68,31 @@ private:
     std::optional<std::string> attached_;
 };
 
+// "WxH" with both parts whole numbers in [lo, hi].
+std::optional<std::pair<int, int>> parseSize(const std::string& text, int loW, int hiW, int loH, int hiH) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    const auto w = parseInt(text.substr(0, x), loW, hiW);
+    const auto h = parseInt(text.substr(x + 1), loH, hiH);
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
 std::string checkCombinations(const Options& o, bool captureOnlyGiven) {
-    if (captureOnlyGiven && !o.capture) return "--fps, --seconds and --start-part need --capture";
+    if (captureOnlyGiven && !o.capture)
+        return "--fps, --seconds, --start-part, --size and --supersample need --capture";
     if (o.windowed && (o.headless || o.capture)) return "--windowed cannot be combined with --headless or --capture";
+    if (o.renderSize && o.capture) return "--render-size is for playing; a capture's frame size is --size WxH";
+    if (o.capture && o.capture->width && o.mode &&
+        (o.mode->width != o.capture->width || o.mode->height != o.capture->height))
+        return "--mode and --size disagree: --size alone sets a capture's frame size and projection";
     return {};
+}
+
+std::string badCaptureSize(const std::string& value) {
+    return "bad --size '" + value + "' (expected WxH, both even, from " + std::to_string(kMinCaptureWidth) + "x" +
+           std::to_string(kMinCaptureHeight) + " to " + std::to_string(kMaxCaptureWidth) + "x" +
+           std::to_string(kMaxCaptureHeight) + ")";
 }
 
 }  // namespace
@@ -96,6 +117,25 @@ std::optional<ModeOption> parseMode(const std::string& text) {
     return mode;
 }
 
+std::optional<RenderSize> parseRenderSize(const std::string& text) {
+    RenderSize size;
+    if (text == "native") {
+        size.native = true;
+        return size;
+    }
+    const auto wh = parseSize(text, 1, 8192, 1, 8192);
+    if (!wh) return std::nullopt;
+    size.width = wh->first;
+    size.height = wh->second;
+    return size;
+}
+
+std::optional<std::pair<int, int>> parseCaptureSize(const std::string& text) {
+    const auto wh = parseSize(text, kMinCaptureWidth, kMaxCaptureWidth, kMinCaptureHeight, kMaxCaptureHeight);
+    if (!wh || wh->first % 2 || wh->second % 2) return std::nullopt;
+    return wh;
+}
+
 ParsedOptions parseOptions(int argc, const char* const* argv) {
     ParsedOptions result;
     Options& o = result.options;
@@ -110,7 +150,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     while (!args.done()) {
         const std::string name = args.next();
         const bool takesValue = name == "--mode" || name == "--geometry-detail" || name == "--capture" ||
-                                name == "--fps" || name == "--seconds" || name == "--start-part";
+                                name == "--fps" || name == "--seconds" || name == "--start-part" ||
+                                name == "--render-size" || name == "--size" || name == "--supersample" ||
+                                name == "--msaa";
         if (!takesValue && args.hasAttachedValue()) return fail("option '" + name + "' takes no value");
         std::optional<std::string> value;
         if (takesValue && !(value = args.value())) return fail("option '" + name + "' needs a value");
@@ -145,6 +187,24 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             if (!part) return fail("bad --start-part '" + *value + "' (expected 1 to 6)");
             capture.startPart = *part;
             captureOnlyGiven = true;
+        } else if (name == "--render-size") {
+            if (!(o.renderSize = parseRenderSize(*value)))
+                return fail("bad --render-size '" + *value + "' (expected WxH up to 8192x8192, or native)");
+        } else if (name == "--size") {
+            const auto size = parseCaptureSize(*value);
+            if (!size) return fail(badCaptureSize(*value));
+            capture.width = size->first;
+            capture.height = size->second;
+            captureOnlyGiven = true;
+        } else if (name == "--supersample") {
+            const auto factor = parseInt(*value, 1, kMaxSupersample);
+            if (!factor) return fail("bad --supersample '" + *value + "' (expected 1 to 4)");
+            capture.supersample = *factor;
+            captureOnlyGiven = true;
+        } else if (name == "--msaa") {
+            const auto samples = parseInt(*value, 1, kMaxMsaa);
+            if (!samples) return fail("bad --msaa '" + *value + "' (expected 1 to 16 samples per pixel)");
+            o.msaa = *samples;
         } else {
             return fail("unknown option '" + name + "'");
         }
@@ -172,6 +232,12 @@ std::string usageText() {
            "    --fps N                 frames per second of the capture (default 60)\n"
            "    --seconds S             stop after S seconds (default: the whole demo)\n"
            "    --start-part P          start at part P, 1 to 6 (default 1)\n"
+           "    --size WxH              frame size, both even, 320x240 to 7680x4320 (default\n"
+           "                            640x480); the projection is that of a WxH mode\n"
+           "    --supersample N         render at N times the size (1 to 4) and filter down\n"
+           "  --render-size WxH|native  render the picture at this size instead of 640x480;\n"
+           "                            native: the pixels of the window's picture area\n"
+           "  --msaa N                  N samples per pixel (2 to 16, as the renderer offers)\n"
            "  --trace                   write debug output to stderr\n"
            "  --help                    this text\n"
            "  --version                 print the version\n";

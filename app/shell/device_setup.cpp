@@ -18,13 +18,13 @@ constexpr DWORD kHardwareFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE
 constexpr DWORD kMixedFlags = D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;        // 0x84
 constexpr DWORD kSoftwareFlags = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;  // 0x24
 
-void fillPresentParameters(HWND window, bool fullscreen) {
+void fillPresentParameters(HWND window, bool fullscreen, const BackBufferRequest& backBuffer) {
     gPresent = D3DPRESENT_PARAMETERS{};
-    gPresent.BackBufferWidth = kBackBufferWidth;
-    gPresent.BackBufferHeight = kBackBufferHeight;
+    gPresent.BackBufferWidth = backBuffer.width;
+    gPresent.BackBufferHeight = backBuffer.height;
     gPresent.BackBufferFormat = D3DFMT_X8R8G8B8;
     gPresent.BackBufferCount = 1;
-    gPresent.MultiSampleType = 0;
+    gPresent.MultiSampleType = backBuffer.multiSamples > 1 ? backBuffer.multiSamples : 0;
     gPresent.SwapEffect = D3DSWAPEFFECT_FLIP;
     gPresent.hDeviceWindow = window;
     gPresent.Windowed = fullscreen ? 0 : 1;  // --windowed asks for a window
@@ -73,7 +73,8 @@ bool depthBufferHasStencil() { return gPresent.AutoDepthStencilFormat == D3DFMT_
 
 void setDemoThreadStarted(bool started) { gDemoThreadStarted.store(started); }
 
-bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, GeometryDetail detail) {
+bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, GeometryDetail detail,
+                 const BackBufferRequest& backBuffer) {
     // 1. A fresh adapter object replaces the one made at start-up.
     IDirect3D8* d3d = platform.Direct3DCreate8(D3D_SDK_VERSION);
     setDirect3D(d3d);
@@ -92,7 +93,7 @@ bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, Geometry
     const bool hardwareTnL = (deviceCaps().DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
     setLowGeometryDetail(detailFlag(detail, hardwareTnL));
     // 5.
-    fillPresentParameters(window, fullscreen);
+    fillPresentParameters(window, fullscreen, backBuffer);
     platform.ShowCursor(false);
     // 6.
     if (!createDevice(*d3d, window, hardwareTnL)) {

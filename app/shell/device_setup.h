@@ -12,11 +12,19 @@ namespace zemb {
 constexpr UINT kBackBufferWidth = 640;
 constexpr UINT kBackBufferHeight = 480;
 
+// The back buffer the user asked for; by default the fixed 640 x 480 without
+// multisampling.
+struct BackBufferRequest {
+    UINT width = kBackBufferWidth;  // 0 x 0: the native size of the window's picture area
+    UINT height = kBackBufferHeight;
+    UINT multiSamples = 0;  // MultiSampleType: 0 none, 2 to 16 samples per pixel
+};
+
 // Creates the device for `window` and makes it the process-wide one; true on
 // success. Shows the failure messages itself. `detail` overrides the geometry
 // detail that the adapter's capabilities would give.
 bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen,
-                 GeometryDetail detail = GeometryDetail::FromAdapter);
+                 GeometryDetail detail = GeometryDetail::FromAdapter, const BackBufferRequest& backBuffer = {});
 
 // The presentation parameters of the last attempt.
 const D3DPRESENT_PARAMETERS& presentParameters();

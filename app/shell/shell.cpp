@@ -43,6 +43,10 @@ void Shell::createMainWindow() {
     // Full screen: at the screen's size; windowed: at the chosen mode's.
     spec.width = spec.fullscreen ? platform_.screenWidth() : settings.width;
     spec.height = spec.fullscreen ? platform_.screenHeight() : settings.height;
+    // The window stands for a monitor showing the chosen mode: the picture
+    // fills the window's area of the mode's shape.
+    spec.displayWidth = settings.width;
+    spec.displayHeight = settings.height;
     spec.icon = &classIcon();
     spec.background = kLoadingBackground;
     spec.deviceWindow = true;
@@ -70,7 +74,7 @@ void Shell::startUp() {
     // 7.-9.
     paintLoadingScreen();
     const DisplaySettings& settings = displaySettings();
-    if (!setupDevice(platform_, window_->handle(), settings.fullscreen != 0, config_.detail)) {
+    if (!setupDevice(platform_, window_->handle(), settings.fullscreen != 0, config_.detail, config_.backBuffer)) {
         // The message has been shown; without a device there is nothing to run.
         fatalExit(1);
     }

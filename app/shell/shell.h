@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/shell_platform.h"
 
@@ -16,6 +17,7 @@ struct ShellConfig {
     std::optional<ModeOption> mode;  // given: no set-up dialog
     bool windowed = false;           // a window of the mode's size instead of the whole screen
     GeometryDetail detail = GeometryDetail::FromAdapter;
+    BackBufferRequest backBuffer;  // --render-size and --msaa
 };
 
 // Pause after every retrieved message, before it is dispatched.

@@ -33,6 +33,9 @@ struct WindowSpec {
     bool fullscreen = false;    // covers the whole screen
     bool topMost = false;
     bool deviceWindow = false;  // the device will draw into it (the main window)
+    // The display mode the window shows the device's picture in: the picture
+    // fills the window's largest centred area of this shape (0 x 0: its own shape).
+    int displayWidth = 0, displayHeight = 0;
     const Icon* icon = nullptr;
     Rgb background{};
 };

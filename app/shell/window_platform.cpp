@@ -103,6 +103,8 @@ std::unique_ptr<ShellWindow> WindowPlatform::createWindow(const WindowSpec& spec
     options.fullscreen = spec.fullscreen;
     options.topmost = spec.topMost;
     options.openGl = spec.deviceWindow;
+    options.displayWidth = spec.displayWidth;
+    options.displayHeight = spec.displayHeight;
     options.icon = spec.icon ? spec.icon->pixels.data() : nullptr;
     HWND handle = win::createWindow(options);
     if (!handle) return nullptr;

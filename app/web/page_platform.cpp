@@ -53,6 +53,11 @@ public:
     }
 
     std::shared_ptr<GlContext> deviceContext() override { return canvasGlContext(); }
+    // The canvas has the mode's shape: the frames fill it.
+    void displayShape(int* width, int* height) const override {
+        *width = width_;
+        *height = height_;
+    }
 
 private:
     int width_, height_;

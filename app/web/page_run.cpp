@@ -106,6 +106,9 @@ void startPageRun(const WebOptions& options) {
     ShellConfig config;
     config.mode = ModeOption{options.width, options.height, 32};
     config.windowed = true;  // the canvas, at the chosen size
+    // ?size is the render size too: the frames are drawn at the canvas's size, 1:1.
+    config.backBuffer.width = static_cast<UINT>(options.width);
+    config.backBuffer.height = static_cast<UINT>(options.height);
     r.shell = std::make_unique<Shell>(r.platform, config, [] { startDemo(); });
     r.shell->startUp();
     skipToStartPart();

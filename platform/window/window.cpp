@@ -130,6 +130,10 @@ HWND createWindow(const WindowOptions& options) {
     w->title = w->initialTitle;
     w->proc = options.windowProc;
     w->openGl = options.openGl;
+    if (options.displayWidth > 0 && options.displayHeight > 0) {
+        w->displayWidth = options.displayWidth;
+        w->displayHeight = options.displayHeight;
+    }
     w->fullscreen = options.fullscreen;
     w->visible = options.visible;
     if (options.fullscreen) {

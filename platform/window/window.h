@@ -38,6 +38,10 @@ struct WindowOptions {
     bool visible = true;
     bool resizable = false;
     bool openGl = false;                  // a device will draw into it (the main window)
+    // The display mode the window stands for: a device's frames fill the
+    // window's largest centred area of this shape, stretched to it, as a
+    // monitor stretches a mode over its screen. 0 x 0: the frames' own shape.
+    int displayWidth = 0, displayHeight = 0;
     const std::uint32_t* icon = nullptr;  // 32 x 32 pixels 0xAARRGGBB, or null
 };
 

@@ -22,6 +22,7 @@ struct Window final : DeviceWindow {
     SDL_Window* sdl = nullptr;  // null when headless
     std::uint32_t sdlId = 0;
     int width = 0, height = 0;  // client size of a headless window
+    int displayWidth = 0, displayHeight = 0;  // the display mode's shape (0 x 0: none given)
     std::shared_ptr<GlContext> gl;
     std::atomic<bool> destroyed{false};
     bool visible = true;
@@ -38,6 +39,10 @@ struct Window final : DeviceWindow {
     // The GL context frames are shown with: made with the window on a display,
     // or a headless one made on first request.
     std::shared_ptr<GlContext> deviceContext() override;
+    void displayShape(int* shapeWidth, int* shapeHeight) const override {
+        *shapeWidth = displayWidth;
+        *shapeHeight = displayHeight;
+    }
 };
 
 // The window of a handle, or null for an unknown handle (destroyed windows are still found).

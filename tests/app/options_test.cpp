@@ -45,6 +45,48 @@ TEST(Options, ValidCommandLines) {
     EXPECT_EQ(parse({"--mode", "1024x768"}).options.mode->bitsPerPixel, 32);
 }
 
+TEST(Options, PictureSizesAndQuality) {
+    auto p = parse({"--render-size", "1920x1080", "--msaa", "4", "--windowed"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    ASSERT_TRUE(p.options.renderSize);
+    EXPECT_FALSE(p.options.renderSize->native);
+    EXPECT_EQ(p.options.renderSize->width, 1920);
+    EXPECT_EQ(p.options.renderSize->height, 1080);
+    EXPECT_EQ(p.options.msaa, 4);
+
+    p = parse({"--render-size=native", "--headless"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_TRUE(p.options.renderSize->native);
+
+    p = parse({"--capture", "out", "--size", "1920x1080", "--supersample", "2"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.options.capture->width, 1920);
+    EXPECT_EQ(p.options.capture->height, 1080);
+    EXPECT_EQ(p.options.capture->supersample, 2);
+    EXPECT_FALSE(p.options.renderSize);
+
+    p = parse({"--capture", "out"});
+    EXPECT_EQ(p.options.capture->width, 0) << "no --size: the 640 x 480 back buffer";
+    EXPECT_EQ(p.options.capture->supersample, 1);
+    EXPECT_EQ(p.options.msaa, 0);
+    EXPECT_TRUE(parse({"--capture", "out", "--mode", "1280x720:16", "--size", "1280x720"}).error.empty());
+}
+
+TEST(Options, CaptureSizesWithinTheLimits) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"320x240", true},     {"7680x4320", true},  {"1920x1080", true}, {"1280x720", true},
+        {"3840x2160", true},   {"322x4320", true},   {"318x240", false},  {"320x238", false},
+        {"7682x4320", false},  {"7680x4322", false}, {"641x480", false},  {"640x481", false},
+        {"640", false},        {"640x", false},      {"x480", false},     {"640x480x2", false},
+        {"+640x480", false},   {"640 x480", false},  {"", false},         {"99999999999x2", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseCaptureSize(c.text).has_value(), c.valid) << c.text;
+}
+
 TEST(Options, BadCommandLinesGiveAnError) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"},
@@ -66,6 +108,20 @@ TEST(Options, BadCommandLinesGiveAnError) {
         {"--windowed", "--capture", "x"},
         {"--help=yes"},
         {"--capture", ""},
+        {"--capture", "x", "--size", "641x480"},
+        {"--capture", "x", "--size", "8000x4320"},
+        {"--capture", "x", "--supersample", "5"},
+        {"--capture", "x", "--supersample", "0"},
+        {"--capture", "x", "--render-size", "1280x720"},
+        {"--capture", "x", "--mode", "800x600", "--size", "1280x720"},
+        {"--size", "1280x720"},
+        {"--supersample", "2"},
+        {"--render-size", "0x480"},
+        {"--render-size", "8193x480"},
+        {"--render-size", "big"},
+        {"--msaa", "0"},
+        {"--msaa", "17"},
+        {"--msaa"},
     };
     for (const auto& args : bad) {
         std::string line;

@@ -27,7 +27,9 @@ TEST(OperatorTable, EveryRowIsRegisteredAndItsClassFollowsTheRow) {
             EXPECT_EQ(findParam(row, row.params[i].name), i);
         }
         // Before a build, generators and scene objects have made nothing yet.
-        if (row.output == OutputRule::ResultHandle) EXPECT_EQ(op->outputIndex(), -1);
+        if (row.output == OutputRule::ResultHandle) {
+            EXPECT_EQ(op->outputIndex(), -1);
+        }
     }
     EXPECT_EQ(createOperator(kOperatorTypeCount), nullptr);
     EXPECT_EQ(findOperatorInfo("NoSuchOp"), nullptr);

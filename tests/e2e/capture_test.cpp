@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/embedded.h"
@@ -116,6 +118,72 @@ TEST(CaptureDirectory, ThreeSecondsTwiceAreIdenticalWithTheModuleSoundAndAFadeIn
     char oneSecond[32];
     std::snprintf(oneSecond, sizeof oneSecond, "frame_%05d.png", kFps);
     EXPECT_GT(brightest(root / "a" / oneSecond), 40);
+    fs::remove_all(root);
+}
+
+// Width and height of a PNG file from its header; 0 x 0 when unreadable.
+std::pair<int, int> pngSize(const fs::path& path) {
+    const std::string bytes = slurp(path);
+    if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+    auto word = [&](std::size_t at) {
+        return int(std::uint8_t(bytes[at])) << 24 | int(std::uint8_t(bytes[at + 1])) << 16 |
+               int(std::uint8_t(bytes[at + 2])) << 8 | int(std::uint8_t(bytes[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+TEST(CaptureSize, BadSizesAndFactorsExitWithTwoAndOneLine) {
+    const fs::path out = fs::temp_directory_path() / ("zemb-bad-size-" + std::to_string(::getpid()));
+    const std::string capture = " --capture " + out.string();
+    const std::vector<std::string> bad = {
+        capture + " --size 641x480",     capture + " --size 640x481",   capture + " --size 318x240",
+        capture + " --size 320x238",     capture + " --size 7682x4320", capture + " --size 7680x4322",
+        capture + " --size 640",         capture + " --size x480",      capture + " --size 640x480x2",
+        capture + " --size -640x480",    capture + " --size 0x0",       capture + " --size ''",
+        capture + " --supersample 5",    capture + " --supersample 0",  capture + " --supersample two",
+        capture + " --msaa 17",          capture + " --msaa 0",         capture + " --render-size 1280x720",
+        capture + " --size 7680x4320 --supersample 2",  // a 15360 x 8640 picture is beyond the renderer
+        capture + " --mode 800x600 --size 1280x720",
+        " --size 1280x720",              " --supersample 2",            " --render-size 0x480",
+        " --render-size wide",
+    };
+    for (const std::string& args : bad) {
+        const auto r = runCommand(builtProgram("zemb") + args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("zemb: ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty()) << args;
+        EXPECT_FALSE(fs::exists(out)) << args;
+    }
+}
+
+// A handful of supersampled 1920 x 1080 frames, twice: the same bytes.
+TEST(CaptureSize, SupersampledFullHdFramesAreDeterministic) {
+    const fs::path root = fs::temp_directory_path() / ("zemb-capture-hd-" + std::to_string(::getpid()));
+    constexpr int kFrames = 3;
+    for (const char* name : {"a", "b"}) {
+        const auto r = runCommand(builtProgram("zemb") + " --capture " + (root / name).string() +
+                                  " --size 1920x1080 --supersample 2 --fps 3 --seconds 1 --start-part 2");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    for (int i = 0; i < kFrames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.png", i);
+        EXPECT_EQ(pngSize(root / "a" / name), (std::pair{1920, 1080})) << name;
+        ASSERT_EQ(fnv1a(slurp(root / "a" / name)), fnv1a(slurp(root / "b" / name))) << name;
+    }
+    EXPECT_GT(brightest(root / "a" / "frame_00002.png"), 40) << "part 2 shows a picture";
+    EXPECT_EQ(slurp(root / "a" / "music.wav"), slurp(root / "b" / "music.wav"));
+    fs::remove_all(root);
+}
+
+TEST(CaptureSize, MultisampledSmallFramesComeAtTheirSize) {
+    const fs::path root = fs::temp_directory_path() / ("zemb-capture-msaa-" + std::to_string(::getpid()));
+    const auto r = runCommand(builtProgram("zemb") + " --capture " + root.string() +
+                              " --size 320x240 --msaa 4 --fps 2 --seconds 1 --start-part 3");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(pngSize(root / "frame_00001.png"), (std::pair{320, 240}));
+    EXPECT_GT(brightest(root / "frame_00001.png"), 40);
     fs::remove_all(root);
 }
 

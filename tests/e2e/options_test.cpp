@@ -21,7 +21,10 @@ TEST(ZembOptions, HelpVersionAndBadOptions) {
     for (const char* bad : {"--bogus", "--mode 640", "--fps 30", "--capture"}) {
         r = runCommand(builtProgram("zemb") + " " + bad);
         EXPECT_EQ(r.exitCode, 2) << bad;
-        EXPECT_NE(r.err.find("usage: zemb"), std::string::npos) << bad;
+        // One line: what is wrong, and where the usage is.
+        EXPECT_EQ(r.err.rfind("zemb: ", 0), 0u) << bad;
+        EXPECT_NE(r.err.find(". See 'zemb --help'.\n"), std::string::npos) << bad;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << bad;
         EXPECT_TRUE(r.out.empty()) << bad;
     }
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -54,8 +55,10 @@ std::uint32_t bigEndian(const std::string& b, std::size_t at) {
            std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
 }
 
-// Share of the pixels of an xwd screenshot (32-bit ZPixmap) that are not black; -1 when unreadable.
-double litShare(const std::string& xwd) {
+// Share of the pixels of an xwd screenshot (32-bit ZPixmap) that are not
+// black, in the columns from `fromColumn` up to `toColumn` (exclusive; -1:
+// the last); -1 when unreadable. `widthOut` gets the picture's width.
+double litShare(const std::string& xwd, int fromColumn = 0, int toColumn = -1, int* widthOut = nullptr) {
     if (xwd.size() < 100) return -1;
     const std::uint32_t headerSize = bigEndian(xwd, 0), format = bigEndian(xwd, 8), width = bigEndian(xwd, 16),
                         height = bigEndian(xwd, 20), byteOrder = bigEndian(xwd, 28), bitsPerPixel = bigEndian(xwd, 44),
@@ -63,9 +66,13 @@ double litShare(const std::string& xwd) {
     if (format != 2 || bitsPerPixel != 32) return -1;
     const std::size_t data = headerSize + std::size_t(colours) * 12;
     if (xwd.size() < data + std::size_t(bytesPerLine) * height) return -1;
+    if (widthOut) *widthOut = int(width);
+    const std::uint32_t from = std::uint32_t(std::max(fromColumn, 0));
+    const std::uint32_t to = toColumn < 0 ? width : std::min(width, std::uint32_t(toColumn));
+    if (from >= to) return -1;
     std::size_t lit = 0;
     for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
+        for (std::uint32_t x = from; x < to; ++x) {
             const std::size_t at = data + std::size_t(y) * bytesPerLine + std::size_t(x) * 4;
             // Either byte order: the three colour bytes are the ones besides the unused one.
             const int a = std::uint8_t(xwd[at + (byteOrder ? 1 : 0)]), b = std::uint8_t(xwd[at + (byteOrder ? 2 : 1)]),
@@ -73,7 +80,7 @@ double litShare(const std::string& xwd) {
             lit += (a + b + c) > 24;
         }
     }
-    return double(lit) / (double(width) * height);
+    return double(lit) / (double(to - from) * height);
 }
 
 class WindowTest : public ::testing::Test {
@@ -136,6 +143,39 @@ TEST_F(WindowTest, PlaysInAWindowSkipsOnSpaceAndEndsOnEscape) {
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
     window_.clear();
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+}
+
+// A 16:9 mode in its window: the 640 x 480 picture is stretched over the whole
+// window (a round object stays round: see the shaped-window checks of
+// window_tests), with no bars at the sides.
+TEST_F(WindowTest, AWideModeFillsItsWindow) {
+    runCommand("(" + x(builtProgram("zemb") + " --windowed --mode 800x450") + " >" + (dir_ / "out").string() +
+               " 2>" + (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe'")).out);
+            window_ = window_.substr(0, window_.find('\n'));
+            return !window_.empty();
+        },
+        30s))
+        << slurp(dir_ / "err");
+    const std::regex frameTitle(R"(Vindra Zemb Intro deluxe \[part 1/6\] \[time = (\d+)\] \[fps = \d+\])");
+    std::smatch match;
+    std::string shown;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            shown = title();
+            return std::regex_match(shown, match, frameTitle) && std::stoi(match[1]) >= 4;
+        },
+        60s))
+        << "title: " << shown << "\n" << slurp(dir_ / "err");
+
+    // Part 1's sky covers the whole picture: the outer 60 columns on each side are lit.
+    const std::string shot = runCommand(x("xwd -silent -id " + window_)).out;
+    int width = 0;
+    EXPECT_GT(litShare(shot, 0, 60, &width), 0.9);
+    EXPECT_EQ(width, 800);
+    EXPECT_GT(litShare(shot, 740, 800), 0.9);
 }
 
 }  // namespace

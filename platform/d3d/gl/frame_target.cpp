@@ -1,7 +1,9 @@
 #include "platform/d3d/gl/frame_target.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "platform/d3d/gl/downsampler.h"
 #include "platform/d3d/gl/fit_rect.h"
 #include "platform/d3d/gl/gl_context.h"
 #include "platform/d3d/gl/gl_program.h"
@@ -40,44 +42,74 @@ GLuint makeTexture(GLenum internalFormat, int width, int height, GLenum format, 
     return texture;
 }
 
+GLenum depthFormat(int depthBits, bool stencil) {
+    return stencil ? GL_DEPTH24_STENCIL8 : depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+}
+
+GLuint makeRenderbuffer(GLenum format, int samples, int width, int height) {
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    return renderbuffer;
+}
+
+// A framebuffer with one colour texture, left bound.
+GLuint makeTextureFramebuffer(GLuint colour) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    return framebuffer;
+}
+
+bool complete(const char* what, std::string* error) {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    if (error) *error = std::string("the ") + what + " framebuffer is incomplete";
+    return false;
+}
+
 }  // namespace
 
+FrameTarget::FrameTarget() = default;
+
 FrameTarget::~FrameTarget() {
-    GLuint textures[] = {backColour_, finalColour_, rampTexture_};
-    glDeleteTextures(3, textures);
-    if (backDepth_) glDeleteRenderbuffers(1, &backDepth_);
-    GLuint framebuffers[] = {backFramebuffer_, finalFramebuffer_};
-    glDeleteFramebuffers(2, framebuffers);
+    downsampler_.reset();
+    GLuint textures[] = {backColour_, finalColour_, rampTexture_, linearColour_, linearRampTexture_};
+    glDeleteTextures(5, textures);
+    GLuint renderbuffers[] = {backDepth_, sampledColour_};
+    glDeleteRenderbuffers(2, renderbuffers);
+    GLuint framebuffers[] = {backFramebuffer_, finalFramebuffer_, sampledFramebuffer_, linearFramebuffer_};
+    glDeleteFramebuffers(4, framebuffers);
     if (gammaProgram_) glDeleteProgram(gammaProgram_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
-bool FrameTarget::create(int width, int height, int depthBits, bool stencil, std::string* error) {
+bool FrameTarget::create(int width, int height, int depthBits, bool stencil, int samples, std::string* error) {
     width_ = width;
     height_ = height;
     stencil_ = stencil;
+    samples_ = samples > 1 ? samples : 1;
+    const GLenum depthAttachment = stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     backColour_ = makeTexture(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
-    glGenRenderbuffers(1, &backDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, backDepth_);
-    const GLenum depthFormat = stencil ? GL_DEPTH24_STENCIL8 : depthBits <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
-    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-    glGenFramebuffers(1, &backFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, backDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        if (error) *error = "the back buffer framebuffer is incomplete";
-        return false;
+    backDepth_ = makeRenderbuffer(depthFormat(depthBits, stencil), samples_, width, height);
+    backFramebuffer_ = makeTextureFramebuffer(backColour_);
+    if (samples_ > 1) {
+        // Drawing goes to multisampled buffers; present resolves them into backColour_.
+        if (!complete("back buffer resolve", error)) return false;
+        sampledColour_ = makeRenderbuffer(GL_RGBA8, samples_, width, height);
+        glGenFramebuffers(1, &sampledFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, sampledFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sampledColour_);
     }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, backDepth_);
+    if (!complete("back buffer", error)) return false;
     finalColour_ = makeTexture(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
-    glGenFramebuffers(1, &finalFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColour_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        if (error) *error = "the presentation framebuffer is incomplete";
-        return false;
-    }
+    finalFramebuffer_ = makeTextureFramebuffer(finalColour_);
+    if (!complete("presentation", error)) return false;
 #ifdef ZEMB_GLES
     // WebGL 2 has no 16-bit normalised textures: the ramp goes up as floats of the same values.
     rampTexture_ = makeTexture(GL_RGBA32F, 256, 1, GL_RGBA, GL_FLOAT);
@@ -101,7 +133,7 @@ bool FrameTarget::createGammaPass(std::string* error) {
 }
 
 void FrameTarget::bindForDrawing() {
-    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sampledFramebuffer_ ? sampledFramebuffer_ : backFramebuffer_);
     glViewport(0, 0, width_, height_);
 }
 
@@ -113,6 +145,26 @@ void FrameTarget::setGammaRamp(const D3DGAMMARAMP& ramp) {
         ramp_[i * 4 + 3] = 0xFFFF;
     }
     rampDirty_ = true;
+    linearRampDirty_ = true;
+}
+
+void FrameTarget::setDisplayShape(int width, int height) {
+    const bool given = width > 0 && height > 0;
+    displayWidth_ = given ? width : 0;
+    displayHeight_ = given ? height : 0;
+}
+
+bool FrameTarget::setReadDownsample(int factor) {
+    if (factor < 1 || width_ % factor || height_ % factor) return false;
+    readDownsample_ = factor;
+    return true;
+}
+
+void FrameTarget::resolveSamples() {
+    if (!sampledFramebuffer_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sampledFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void FrameTarget::uploadRamp() {
@@ -131,26 +183,70 @@ void FrameTarget::uploadRamp() {
     rampDirty_ = false;
 }
 
-void FrameTarget::present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader) {
-    glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer_);
+// The ramp for frames that are filtered down: each entry is what the final
+// 8-bit image would hold, already taken to linear light, so that the filter
+// averages light without decoding every sample it reads.
+void FrameTarget::uploadLinearRamp() {
+    glBindTexture(GL_TEXTURE_2D, linearRampTexture_);
+    if (!linearRampDirty_) return;
+    std::array<float, 256 * 4> linear{};
+    for (std::size_t i = 0; i < linear.size(); ++i) {
+        const double display = std::round(double(ramp_[i]) * 255.0 / 65535.0) / 255.0;
+        linear[i] = float(display <= 0.04045 ? display / 12.92 : std::pow((display + 0.055) / 1.055, 2.4));
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_FLOAT, linear.data());
+    linearRampDirty_ = false;
+}
+
+bool FrameTarget::ensureLinearTarget() {
+    if (linearFramebuffer_) return true;
+    linearRampTexture_ = makeTexture(GL_RGBA32F, 256, 1, GL_RGBA, GL_FLOAT);
+    linearRampDirty_ = true;
+    linearColour_ = makeTexture(GL_RGBA16F, width_, height_, GL_RGBA, GL_HALF_FLOAT);
+    linearFramebuffer_ = makeTextureFramebuffer(linearColour_);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void FrameTarget::gammaPass(GLuint framebuffer, bool linear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(gammaProgram_);
     glActiveTexture(GL_TEXTURE1);
     glBindSampler(1, 0);
-    uploadRamp();
+    if (linear)
+        uploadLinearRamp();
+    else
+        uploadRamp();
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, backColour_);
     glBindVertexArray(vertexArray_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (reader) readBack(reader);
+}
+
+void FrameTarget::present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader) {
+    glDisable(GL_SCISSOR_TEST);
+    resolveSamples();
+    const bool filtered = reader && readDownsample_ > 1;
+    if (filtered) readFiltered(reader);
+    if (filtered && !context.hasWindow()) return;
+    gammaPass(finalFramebuffer_, false);
+    if (reader && !filtered) readBack(reader);
     if (context.hasWindow()) showInWindow(context, windowReader);
+}
+
+void FrameTarget::readFiltered(const FrameReader& reader) {
+    if (!ensureLinearTarget()) return;
+    gammaPass(linearFramebuffer_, true);
+    if (!downsampler_) downsampler_ = std::make_unique<Downsampler>();
+    if (downsampler_->run(linearColour_, width_, height_, readDownsample_, frame_, nullptr)) reader(frame_);
 }
 
 void FrameTarget::readBack(const FrameReader& reader) {
@@ -188,7 +284,9 @@ void FrameTarget::showInWindow(GlContext& context, const FrameReader& windowRead
     glViewport(0, 0, drawableWidth, drawableHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const FitRect fit = fitRect(width_, height_, drawableWidth, drawableHeight);
+    const bool shaped = displayWidth_ > 0;
+    const FitRect fit = fitRect(shaped ? displayWidth_ : width_, shaped ? displayHeight_ : height_, drawableWidth,
+                                drawableHeight);
     if (fit.width > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFramebuffer_);
         // The window's row 0 is its bottom one: blit with the rows turned over.

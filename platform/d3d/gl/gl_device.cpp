@@ -2,10 +2,17 @@
 // presenting are in gl_device_draw.cpp.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d/gl/gl_device_impl.h"
 
 namespace zemb {
+
+int glMaxSamples() {
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    return samples;
+}
 
 D3DCAPS8 glDeviceCaps(bool hardwareRenderer, int maxTextureSize) {
     D3DCAPS8 caps{};
@@ -155,8 +162,17 @@ bool GlDevice::Impl::createGlObjects(std::string* error) {
     const D3DFORMAT depth = settings.depthStencilFormat;
     const bool stencil = depth == D3DFMT_D24S8 || depth == D3DFMT_D15S1;
     const int depthBits = depth == D3DFMT_D16 || depth == D3DFMT_D16_LOCKABLE || depth == D3DFMT_D15S1 ? 16 : 24;
-    if (!frame->create(int(settings.backBufferWidth), int(settings.backBufferHeight), depthBits, stencil, error))
+    const int samples = int(settings.multiSamples);
+    if (samples > 1 && samples > glMaxSamples()) {
+        if (error)
+            *error = "the renderer cannot take " + std::to_string(samples) + " samples per pixel (at most " +
+                     std::to_string(glMaxSamples()) + ")";
         return false;
+    }
+    if (!frame->create(int(settings.backBufferWidth), int(settings.backBufferHeight), depthBits, stencil, samples,
+                       error))
+        return false;
+    frame->setDisplayShape(int(settings.displayWidth), int(settings.displayHeight));
     mirrorClampToEdge = hasMirrorClamp();
     programs = std::make_unique<ProgramCache>();
     glGenVertexArrays(1, &vertexArray);
@@ -199,7 +215,11 @@ void GlDevice::Impl::destroyGlObjects() {
 bool GlDevice::makeCurrent() { return impl_->context->makeCurrent(); }
 void GlDevice::releaseCurrent() { impl_->context->releaseCurrent(); }
 GlContext& GlDevice::context() { return *impl_->context; }
-void GlDevice::setFrameReader(FrameReader reader) { impl_->reader = std::move(reader); }
+bool GlDevice::setFrameReader(FrameReader reader, int downsample) {
+    if (!impl_->frame->setReadDownsample(reader ? downsample : 1)) return false;
+    impl_->reader = std::move(reader);
+    return true;
+}
 void GlDevice::setWindowReader(FrameReader reader) { impl_->windowReader = std::move(reader); }
 const D3DCAPS8& GlDevice::caps() const { return impl_->caps; }
 

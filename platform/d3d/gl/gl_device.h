@@ -33,6 +33,13 @@ struct GlDeviceSettings {
     D3DFORMAT depthStencilFormat = D3DFMT_D24S8;
     // D3DPRESENT_INTERVAL_IMMEDIATE: no waiting; ONE or DEFAULT: wait for the retrace.
     UINT presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    // Samples per pixel (D3DMULTISAMPLE_TYPE): 0 or 1 none, 2 to 16 when GL offers that many.
+    UINT multiSamples = 0;
+    // The display mode's shape a window shows the frames in: they are stretched
+    // over the window's largest centred area of this shape, as a monitor
+    // stretches a display mode. 0 x 0: the back buffer's own shape.
+    UINT displayWidth = 0;
+    UINT displayHeight = 0;
 };
 
 // Counters for tests and benchmarks.
@@ -64,10 +71,13 @@ public:
     // timing). Takes the context like a drawing call.
     void finish();
     // Every presented frame, after the gamma pass, also goes to `reader`
-    // (called on the drawing thread inside Present). Null stops it.
-    void setFrameReader(FrameReader reader);
+    // (called on the drawing thread inside Present). Null stops it. With a
+    // `downsample` factor above 1 (it must divide both back buffer sizes) the
+    // reader gets the frame filtered down by it: a tent filter in linear light.
+    // False, and nothing changed, for a factor that does not fit.
+    bool setFrameReader(FrameReader reader, int downsample = 1);
     // What the window shows after each Present, read back before the buffers
-    // swap: the whole drawable with the fitted frame, row 0 at the top
+    // swap: the whole drawable with the stretched frame, row 0 at the top
     // (tests). Nothing headless. Null stops it.
     void setWindowReader(FrameReader reader);
     // The record GetDeviceCaps fills.
@@ -111,6 +121,9 @@ private:
     std::unique_ptr<Impl> impl_;
     bool deletedByRelease_ = false;
 };
+
+// The largest number of samples per pixel this context's GL offers (call with it current).
+int glMaxSamples();
 
 // The capability record of a device: hardware transform and lighting only on
 // a hardware renderer; 8 texture stages, 8 lights.

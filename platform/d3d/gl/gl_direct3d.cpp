@@ -7,6 +7,7 @@
 #endif
 
 #include "platform/d3d/gl/device_window.h"
+#include "platform/d3d/gl/fit_rect.h"
 #include "platform/d3d/gl/gl_api.h"
 #include "platform/d3d/gl/gl_context.h"
 #include "platform/d3d/gl/gl_device.h"
@@ -28,6 +29,7 @@ AdapterRenderer probe(GlContext& context) {
     result.version = context.version();
     result.hardware = !context.isSoftwareRenderer();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &result.maxTextureSize);
+    result.maxSamples = glMaxSamples();
     context.releaseCurrent();
     return result;
 }
@@ -136,7 +138,32 @@ GlDeviceSettings settingsFrom(const D3DPRESENT_PARAMETERS& params) {
     if (params.EnableAutoDepthStencil) settings.depthStencilFormat = params.AutoDepthStencilFormat;
     settings.presentationInterval =
         params.Windowed ? D3DPRESENT_INTERVAL_IMMEDIATE : params.FullScreen_PresentationInterval;
+    settings.multiSamples = params.MultiSampleType;
     return settings;
+}
+
+// A window's display shape, and for a back buffer of 0 x 0 its native size:
+// the pixels of the window's area the frames fill (headless: the display
+// shape itself; without one, the default size).
+void takeWindowShape(DeviceWindow& window, GlContext& context, const D3DPRESENT_PARAMETERS& params,
+                     GlDeviceSettings& settings) {
+    int shapeWidth = 0, shapeHeight = 0;
+    window.displayShape(&shapeWidth, &shapeHeight);
+    if (shapeWidth > 0 && shapeHeight > 0) {
+        settings.displayWidth = UINT(shapeWidth);
+        settings.displayHeight = UINT(shapeHeight);
+    }
+    if (params.BackBufferWidth != 0 || params.BackBufferHeight != 0) return;
+    int drawableWidth = 0, drawableHeight = 0;
+    context.drawableSize(&drawableWidth, &drawableHeight);
+    FitRect area{0, 0, shapeWidth, shapeHeight};
+    if (drawableWidth > 0 && drawableHeight > 0)
+        area = shapeWidth > 0 && shapeHeight > 0 ? fitRect(shapeWidth, shapeHeight, drawableWidth, drawableHeight)
+                                                 : FitRect{0, 0, drawableWidth, drawableHeight};
+    if (area.width > 0 && area.height > 0) {
+        settings.backBufferWidth = UINT(area.width);
+        settings.backBufferHeight = UINT(area.height);
+    }
 }
 
 }  // namespace
@@ -163,7 +190,9 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
         if (window) lastError_ = "no GL context for the window";
         return D3DERR_NOTAVAILABLE;
     }
-    std::unique_ptr<GlDevice> made = GlDevice::create(std::move(context), settingsFrom(*params), &lastError_);
+    GlDeviceSettings settings = settingsFrom(*params);
+    if (window) takeWindowShape(*static_cast<DeviceWindow*>(window), *context, *params, settings);
+    std::unique_ptr<GlDevice> made = GlDevice::create(std::move(context), settings, &lastError_);
     if (!made) return D3DERR_NOTAVAILABLE;
     made->setDeletedByRelease();
     *device = made.release();

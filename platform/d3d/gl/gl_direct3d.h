@@ -37,7 +37,10 @@ public:
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) override;
     // `focusWindow` is a window layer HWND (or null: headless). Hardware or
     // mixed vertex processing fails on an adapter without hardware transform
-    // and lighting, as in D3D. The device belongs to the caller (Release).
+    // and lighting, as in D3D. A back buffer of 0 x 0 with a window takes the
+    // size in pixels of the window's area that shows the frames (as D3D takes
+    // a windowed device's client area); MultiSampleType asks for that many
+    // samples per pixel. The device belongs to the caller (Release).
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
                          D3DPRESENT_PARAMETERS* params, RenderDevice** device) override;
     ULONG Release() override;
@@ -66,6 +69,7 @@ struct AdapterRenderer {
     std::string version;
     bool hardware = false;
     int maxTextureSize = 0;
+    int maxSamples = 0;  // samples per pixel GL offers at most
 };
 const AdapterRenderer& adapterRenderer();
 
