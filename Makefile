@@ -8,11 +8,12 @@ WEB_OUT    ?= out/web
 WEB_PORT   ?= 8080
 # Debian's emcc finds its node modules only through NODE_PATH on these machines.
 EMENV      := NODE_PATH=/usr/share/nodejs
-FUZZ_SECONDS ?= 600
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo test-asan test-tsan bench fuzz-music web web-serve test-web clean
+.PHONY: all deps configure build test demo test-asan test-tsan bench fuzz web web-serve test-web clean
 
 all: build
 
@@ -34,7 +35,7 @@ demo: build
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DZEMB_SANITIZE=ON -DZEMB_BENCH=OFF $(CMAKE_ARGS) > $(BUILD_ASAN).configure.log 2>&1 || (cat $(BUILD_ASAN).configure.log; exit 1)
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
-	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 1200
+	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 test-tsan: deps
 	@cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMB_TSAN=ON -DZEMB_BENCH=OFF $(CMAKE_ARGS) > $(BUILD_TSAN).configure.log 2>&1 || (cat $(BUILD_TSAN).configure.log; exit 1)
@@ -44,11 +45,13 @@ test-tsan: deps
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
-# The music loader and player under libFuzzer with ASan/UBSan (clang), seeded
-# with real XM modules fetched at run time; not part of `make test`.
-fuzz-music: deps
+# Every input format under libFuzzer with ASan/UBSan (clang): FUZZ_SECONDS per
+# target, FUZZ_TARGETS to pick some (ops textures scene zsrc mesh music).
+# Findings land in $(BUILD_FUZZ)/findings; not part of `make test`, which
+# replays the kept ones from fuzz/regressions.
+fuzz: deps
 	@bash scripts/install-deps.sh clang
-	@bash fuzz/run_music_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+	@bash fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The demo as a web page: out/web/index.html, zemb.js, zemb.wasm (emscripten
 # from Debian; the content bytes come from the desktop build's host tools).

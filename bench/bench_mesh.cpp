@@ -97,19 +97,30 @@ void BM_BendFrame9216(benchmark::State& state) {
 }
 BENCHMARK(BM_BendFrame9216)->Unit(benchmark::kMillisecond);
 
-void BM_Weld9216(benchmark::State& state) {
-    setWeldPrinting(false);
+// The weld of an indexed subdivided cube (9,216 or 36,864 corners); the
+// target for the larger one is under 50 ms.
+void weldCube(benchmark::State& state, int levels, float limit) {
     MeshNode source, node;
-    makeCube(source, 4);
+    makeCube(source, levels);
     for (auto _ : state) {
         state.PauseTiming();
         node.copyFrom(&source);
         index(node);
         state.ResumeTiming();
-        weld(node, 0.05f);
+        weld(node, limit);
         benchmark::DoNotOptimize(node.indices.data());
     }
+    state.counters["corners"] = node.indexCount;
 }
+
+void BM_Weld9216(benchmark::State& state) { weldCube(state, 4, 0.05f); }
 BENCHMARK(BM_Weld9216)->Unit(benchmark::kMillisecond);
+
+void BM_Weld36864(benchmark::State& state) { weldCube(state, 5, 0.05f); }
+BENCHMARK(BM_Weld36864)->Unit(benchmark::kMillisecond);
+
+// A limit that welds the whole cube into one point.
+void BM_Weld36864AllInOne(benchmark::State& state) { weldCube(state, 5, 2.55f); }
+BENCHMARK(BM_Weld36864AllInOne)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,8 +15,11 @@ constexpr int kSubdivideLimitLowDetail = 3000;
 void index(MeshNode& node);
 // Expands an indexed mesh back to one vertex per corner; drops indices and buffer.
 void unindex(MeshNode& node);
-// One in-place pass over the indices: corner j takes corner i's vertex when
-// their positions differ by less than limit on every axis. Indexed meshes only.
+// The result of one in-place pass over the indices: corner j takes corner i's
+// vertex when their positions differ by less than limit on every axis (i
+// before j, later comparisons seeing earlier rewrites), computed in
+// near-linear time. Writes "limitval= %f" to the debug output. Indexed
+// meshes only; indices outside the vertex array leave the mesh untouched.
 void weld(MeshNode& node, float limit);
 // Flat normal of every triangle into its three corners (indexed path when
 // indexBufferCount is nonzero); sets verticesDirty.
@@ -26,9 +29,5 @@ void computeNormals(MeshNode& node);
 void subdivide(MeshNode& node);
 // Reverses every triangle and negates every normal.
 void flipFaces(MeshNode& node);
-
-// Whether weld prints its "limitval= %f" line to standard output (default on;
-// zembtool turns it off to keep its own output clean).
-void setWeldPrinting(bool enabled);
 
 }  // namespace zemb

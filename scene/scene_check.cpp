@@ -303,4 +303,11 @@ std::string problemText(const SceneProblem& problem) {
     return "offset " + std::to_string(problem.offset) + ": " + problem.message;
 }
 
+std::vector<std::string> problemLines(const std::vector<SceneProblem>& problems, std::size_t limit) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < problems.size() && i < limit; ++i) lines.push_back(problemText(problems[i]));
+    if (problems.size() > limit) lines.push_back("and " + std::to_string(problems.size() - limit) + " more");
+    return lines;
+}
+
 }  // namespace zemb

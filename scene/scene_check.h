@@ -28,4 +28,9 @@ std::vector<SceneProblem> checkScene(const std::uint8_t* data, std::size_t size)
 // "offset N: message".
 std::string problemText(const SceneProblem& problem);
 
+// The problems for a person to read: the first `limit` as problemText, then
+// "and N more" when there are others.
+constexpr std::size_t kListedProblems = 20;
+std::vector<std::string> problemLines(const std::vector<SceneProblem>& problems, std::size_t limit = kListedProblems);
+
 }  // namespace zemb

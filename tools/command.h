@@ -2,7 +2,9 @@
 // ZEMB_TOOL_COMMAND; main dispatches on the first argument.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,18 @@ struct Command {
 bool registerCommand(const Command& command);
 const std::vector<Command>& commands();
 
-// Prints "zembtool NAME: message" on stderr and returns kExitUsage.
+// Prints "zembtool NAME: message" on stderr and returns kExitUsage. Control
+// bytes and bytes that are not UTF-8 in the message are printed escaped.
 int usageError(const char* name, const std::string& message);
+// `text` with control bytes (and bytes outside UTF-8 sequences) as \xNN, tab as \t.
+std::string printable(const std::string& text);
+
+// Checks the arguments from `from` on: each is one of `valued` followed by its
+// value, one of `flags`, or a positional argument (at most `positionals`).
+// Returns "" or the one-line problem ("unknown option '--bogus'", "--out needs
+// a value", "unexpected argument 'x'").
+std::string checkArguments(const Args& args, std::size_t from, std::initializer_list<const char*> valued,
+                           std::initializer_list<const char*> flags, std::size_t positionals);
 
 // Small argument helpers: "--key value" lookup, flags, numbers.
 bool hasFlag(const Args& args, const std::string& flag);
@@ -47,6 +59,9 @@ std::string floatJson(float value);
 bool endsWith(const std::string& text, const std::string& tail);
 // The whole file as bytes; false when it cannot be opened or read.
 bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
+// Why `path` cannot be read, for a message: "cannot read 'PATH': is a directory"
+// (or the system's reason, "No such file or directory", ...).
+std::string unreadable(const std::string& path);
 
 }  // namespace zemb::tool
 

@@ -1,10 +1,14 @@
 // zembtool content: assemble .zsrc sources into stream bytes and back.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "content/asm/content_asm.h"
+#include "content/register_operators.h"
+#include "scene/scene_check.h"
+#include "texture/group_file.h"
 #include "tools/command.h"
 
 namespace zemb::tool {
@@ -15,8 +19,10 @@ constexpr const char* kUsage =
     "usage: zembtool content asm FILE.zsrc --out FILE.bin\n"
     "       zembtool content disasm FILE.bin [--kind textures|scene] [--out FILE.zsrc]\n\n"
     "asm     assembles a texture group or scene source; prints {\"kind\",\"bytes\",...} as JSON.\n"
-    "        A texture group is written as its stream followed by its keep list.\n"
-    "disasm  writes stream bytes as source text (to stdout, or to --out). Without --kind,\n"
+    "        A texture group is written as its stream followed by its keep list. The\n"
+    "        result must pass the checks of scene check (a scene) or texture run (a group).\n"
+    "disasm  writes stream bytes as source text (to stdout, or to --out, then prints\n"
+    "        {\"kind\",\"bytes\",\"lines\",\"out\"} as JSON). Without --kind,\n"
     "        bytes that read completely as a texture group are one, anything else a scene.\n"
     "Errors name the file, the line (or byte offset) and the reason; exit status 2.\n";
 
@@ -28,15 +34,35 @@ bool writeFile(const std::string& path, const void* data, std::size_t size) {
     return !out.fail();
 }
 
+// What the tools that read the stream would refuse (zembtool scene check,
+// texture run), as "FILE: offset N: message" lines; "" when it passes.
+std::string streamProblems(const contentasm::Assembled& result, const std::string& path) {
+    registerAllOperators();
+    std::string problems;
+    if (result.kind == contentasm::StreamKind::Scene) {
+        for (const std::string& line : problemLines(checkScene(result.bytes.data(), result.bytes.size())))
+            problems += (problems.empty() ? "" : "\n") + path + ": " + line;
+    } else {
+        const GroupFile file = parseGroupFile(result.bytes);
+        if (!file.error.empty()) problems = path + ": " + file.error;
+    }
+    return problems;
+}
+
 int runAsm(const Args& args) {
     if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usageError("content", "asm needs a source file");
+    if (std::string error = checkArguments(args, 2, {"--out"}, {}, 0); !error.empty()) return usageError("content", error);
     const std::string* out = optionValue(args, "--out");
     if (!out) return usageError("content", "asm needs --out FILE.bin");
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(args[1], bytes)) return usageError("content", "cannot read " + args[1]);
+    if (!readFileBytes(args[1], bytes)) return usageError("content", unreadable(args[1]));
     contentasm::AsmOutcome r = contentasm::assemble(std::string(bytes.begin(), bytes.end()), args[1]);
     if (!r.ok) {
-        std::fprintf(stderr, "%s\n", r.error.c_str());
+        std::fprintf(stderr, "%s\n", printable(r.error).c_str());
+        return kExitUsage;
+    }
+    if (const std::string problems = streamProblems(r.result, args[1]); !problems.empty()) {
+        std::fprintf(stderr, "%s\n", printable(problems).c_str());  // one line per problem
         return kExitUsage;
     }
     if (!writeFile(*out, r.result.bytes.data(), r.result.bytes.size())) {
@@ -52,12 +78,14 @@ int runAsm(const Args& args) {
         j["kept"] = r.result.keptImages;
     }
     j["out"] = *out;
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 
 int runDisasm(const Args& args) {
     if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usageError("content", "disasm needs a stream file");
+    if (std::string error = checkArguments(args, 2, {"--out", "--kind"}, {}, 0); !error.empty())
+        return usageError("content", error);
     std::optional<contentasm::StreamKind> kind;
     if (const std::string* k = optionValue(args, "--kind")) {
         if (*k == "textures") kind = contentasm::StreamKind::TextureGroup;
@@ -65,17 +93,23 @@ int runDisasm(const Args& args) {
         else return usageError("content", "--kind is textures or scene, not '" + *k + "'");
     }
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(args[1], bytes)) return usageError("content", "cannot read " + args[1]);
+    if (!readFileBytes(args[1], bytes)) return usageError("content", unreadable(args[1]));
     contentasm::DisasmOutcome r = contentasm::disassemble(bytes.data(), bytes.size(), kind);
     if (!r.ok) {
-        std::fprintf(stderr, "%s: %s\n", args[1].c_str(), r.error.c_str());
+        std::fprintf(stderr, "%s\n", printable(args[1] + ": " + r.error).c_str());
         return kExitUsage;
     }
     if (const std::string* out = optionValue(args, "--out")) {
         if (!writeFile(*out, r.text.data(), r.text.size())) {
-            std::fprintf(stderr, "zembtool content: cannot write %s\n", out->c_str());
+            std::fprintf(stderr, "zembtool content: cannot write %s\n", printable(*out).c_str());
             return kExitFailure;
         }
+        nlohmann::json j;
+        j["kind"] = r.text.find("textures") == 0 ? "textures" : "scene";
+        j["bytes"] = bytes.size();
+        j["lines"] = std::count(r.text.begin(), r.text.end(), '\n');
+        j["out"] = *out;
+        std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
         return kExitOk;
     }
     std::fputs(r.text.c_str(), stdout);

@@ -29,10 +29,14 @@ constexpr const char* kUsage =
     "  info      prints the GL renderer the device layer uses:\n"
     "            {\"renderer\":\"...\",\"version\":\"...\",\"hardwareTnL\":false,\"maxTextureBlendStages\":8}\n"
     "  selftest  renders the renderer self-test frames headless (640 x 480, after the\n"
-    "            gamma pass) and writes each to DIR/NAME.png; DIR is created if needed.\n"
+    "            gamma pass), writes each to DIR/NAME.png (DIR is created if needed) and\n"
+    "            compares it with the pixels it must show. Prints {\"renderer\",\"ok\",\"frames\"}\n"
+    "            with a verdict per frame, {\"name\":\"clear\",\"file\":\"DIR/clear.png\",\"ok\":true},\n"
+    "            plus \"mismatches\" ([{\"x\",\"y\",\"expected\",\"got\"}]) when not ok.\n"
     "            --frame limits the run to the named frames. Frames: clear, textured,\n"
     "            lit, gamma, blend-add, blend-alpha, depth-cull, upload16.\n"
-    "Exit status: 0 ok, 2 bad arguments, 1 no GL or the files could not be written.\n";
+    "Exit status: 0 ok, 2 bad arguments, 1 no GL, a frame that does not show its\n"
+    "expected pixels, or files that could not be written.\n";
 
 int failure(const std::string& message) {
     std::fprintf(stderr, "zembtool gl: %s\n", message.c_str());
@@ -49,7 +53,7 @@ int runInfo(const Args& args) {
     out["version"] = adapter.version;
     out["hardwareTnL"] = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
     out["maxTextureBlendStages"] = caps.MaxTextureBlendStages;
-    std::printf("%s\n", out.dump().c_str());
+    std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 
@@ -103,18 +107,39 @@ int runSelftest(const Args& args) {
     device->setFrameReader([&](const FrameImage& frame) { captured = frame; });
 
     nlohmann::ordered_json written = nlohmann::json::array();
+    int failedFrames = 0;
     for (const SelftestFrame* frame : frames) {
+        captured = FrameImage{};
         frame->draw(*device);
         device->Present(nullptr, nullptr, nullptr, nullptr);
         const std::string path = (std::filesystem::path(*out) / (std::string(frame->name) + ".png")).string();
         if (!writePng(path, captured.width, captured.height, captured.rgba.data(), &error))
             return failure("cannot write " + path + ": " + error);
-        written.push_back({{"name", frame->name}, {"file", path}});
+        const std::vector<SelftestProbe> failed = failedSelftestProbes(frame->name, captured);
+        nlohmann::ordered_json entry{{"name", frame->name}, {"file", path}, {"ok", failed.empty()}};
+        if (!failed.empty()) {
+            ++failedFrames;
+            nlohmann::ordered_json points = nlohmann::json::array();
+            for (const SelftestProbe& p : failed) {
+                const bool inside = captured.width > p.x && captured.height > p.y && !captured.rgba.empty();
+                const std::uint8_t* px = inside ? captured.pixel(p.x, p.y) : nullptr;
+                points.push_back({{"x", p.x}, {"y", p.y}, {"expected", {p.r, p.g, p.b}},
+                                  {"got", px ? nlohmann::json{px[0], px[1], px[2]} : nlohmann::json(nullptr)}});
+            }
+            entry["mismatches"] = points;
+        }
+        written.push_back(entry);
     }
     nlohmann::ordered_json result;
     result["renderer"] = device->context().renderer();
+    result["ok"] = failedFrames == 0;
     result["frames"] = written;
-    std::printf("%s\n", result.dump().c_str());
+    std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    if (failedFrames > 0) {
+        std::fprintf(stderr, "zembtool gl: %d of %zu frames do not show their expected pixels\n", failedFrames,
+                     frames.size());
+        return kExitFailure;
+    }
     return kExitOk;
 }
 
@@ -230,7 +255,7 @@ int runShow(const Args& args) {
     nlohmann::ordered_json result;
     result["renderer"] = static_cast<GlDevice*>(shown.device)->context().renderer();
     result["presented"] = presented;
-    std::printf("%s\n", result.dump().c_str());
+    std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "mesh/geometry_detail.h"
 #include "mesh/mesh_node.h"
-#include "scene/object_stack.h"
 #include "content/register_operators.h"
+#include "mesh/object_records.h"
+#include "scene/object_stack.h"
 #include "mesh/topology.h"
 #include "ops/factory.h"
 #include "nodes/scene_table.h"
@@ -40,61 +43,6 @@ constexpr const char* kUsage =
     "Bad input prints one line on stderr and exits with status 2.\n";
 
 int fail(const std::string& message) { return usageError("mesh", message); }
-
-// The object's operators as read from the input bytes.
-struct ObjectRecords {
-    std::unique_ptr<Operator> generator;
-    std::vector<std::unique_ptr<Operator>> modifiers;
-};
-
-bool readOne(const std::uint8_t*& pos, const std::uint8_t* begin, const std::uint8_t* end,
-             std::uint32_t category, const char* what, std::unique_ptr<Operator>& out, std::string& error) {
-    const std::size_t offset = static_cast<std::size_t>(pos - begin);
-    const std::uint8_t type = *pos;
-    ReadResult read = readOperator(pos, end, begin);
-    if (!read.op) {
-        error = read.error;
-        return false;
-    }
-    out.reset(read.op);
-    if (out->category != category) {
-        const char* name = operatorClassName(type);
-        error = "offset " + std::to_string(offset) + ": " + (name ? name : "type " + std::to_string(type)) +
-                " is not a " + what;
-        return false;
-    }
-    pos = read.next;
-    return true;
-}
-
-bool readObject(const std::vector<std::uint8_t>& bytes, ObjectRecords& records, std::string& error) {
-    if (bytes.empty()) {
-        error = "no record bytes given";
-        return false;
-    }
-    const std::uint8_t* begin = bytes.data();
-    const std::uint8_t* end = begin + bytes.size();
-    const std::uint8_t* pos = begin;
-    if (!readOne(pos, begin, end, kMeshGenerator, "mesh generator", records.generator, error)) return false;
-    if (pos == end) return true;
-    const int count = *pos++;
-    for (int i = 0; i < count; ++i) {
-        if (pos == end) {
-            error = "offset " + std::to_string(pos - begin) + ": modifier " + std::to_string(i + 1) + " of " +
-                    std::to_string(count) + " is missing";
-            return false;
-        }
-        records.modifiers.emplace_back();
-        if (!readOne(pos, begin, end, kMeshModifier, "mesh modifier", records.modifiers.back(), error))
-            return false;
-    }
-    if (pos != end) {
-        error = "offset " + std::to_string(pos - begin) + ": " + std::to_string(end - pos) +
-                " bytes after the last modifier";
-        return false;
-    }
-    return true;
-}
 
 std::string vertexJson(const MeshVertex& v) {
     std::string out = "[";
@@ -175,17 +123,16 @@ int build(const Options& options) {
     if (start != std::string::npos && options.input[start] == '@') {
         std::string path = options.input.substr(start + 1);
         path.erase(path.find_last_not_of(' ') + 1);
-        if (!readFileBytes(path, bytes)) return fail("cannot read '" + path + "'");
+        if (!readFileBytes(path, bytes)) return fail(unreadable(path));
     } else if (!parseHex(options.input, bytes, error)) {
         return fail(error);
     }
 
     registerAllOperators();
     ObjectRecords records;
-    if (!readObject(bytes, records, error)) return fail(error);
+    if (!readObjectRecords(bytes, records, error)) return fail(error);
 
     setLowGeometryDetail(options.lowDetail ? 1 : 0);
-    setWeldPrinting(false);  // our standard output carries only the summary
     SceneTable scene;
     setCurrentScene(&scene);
     Operator& generator = *records.generator;
@@ -204,8 +151,9 @@ int build(const Options& options) {
         std::fprintf(stderr, "zembtool mesh: cannot write '%s'\n", options.out.c_str());
         return kExitFailure;
     }
-    std::printf("{\"out\":\"%s\",\"vertexCount\":%d,\"indexCount\":%d}\n", options.out.c_str(), node->vertexCount,
-                node->indexCount);
+    const nlohmann::ordered_json summary{
+        {"out", options.out}, {"vertexCount", node->vertexCount}, {"indexCount", node->indexCount}};
+    std::printf("%s\n", summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -33,11 +34,14 @@ const char* const kUsage =
     "render  writes the music as 44,100 Hz 16-bit stereo WAV, block by block as the player\n"
     "        mixes it; S seconds, or until the song jumps back to its restart (at most 30 min)\n"
     "play    plays through the sound device with a status line (order, row, tick, time)\n"
-    "        until the end of the song, S seconds, or Ctrl-C; --null plays silently\n";
+    "        on stderr until the end of the song, S seconds, or Ctrl-C; --null plays\n"
+    "        silently. Prints {\"file\",\"seconds\",\"ended\",\"interrupted\"} at the end.\n"
+    "Prints one line of JSON on success (exit 0); bad arguments or input exit 2 with\n"
+    "one line on stderr, an output that cannot be written or no sound device 1.\n";
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     if (!readFileBytes(path, bytes)) {
-        error = "cannot read " + path;
+        error = unreadable(path);
         return false;
     }
     if (bytes.size() > 0x7FFFFFFF) {
@@ -67,6 +71,7 @@ SongPtr loadFile(const std::string& path, std::vector<std::uint8_t>& bytes, int&
 }
 
 int runInfo(const Args& args) {
+    if (std::string error = checkArguments(args, 1, {}, {}, 1); !error.empty()) return usageError(kName, error);
     if (args.size() != 2) return usageError(kName, "info takes one FILE.xm");
     std::vector<std::uint8_t> bytes;
     int status = kExitOk;
@@ -85,7 +90,7 @@ int runInfo(const Args& args) {
     out["linear"] = (song->flags & kLinearFrequencies) != 0;
     out["tempo"] = song->defaultTempo;
     out["bpm"] = song->defaultBpm;
-    std::printf("%s\n", out.dump().c_str());
+    std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 
@@ -108,7 +113,12 @@ bool secondsOption(const Args& args, double& seconds, bool& given, int& status) 
 int runRender(const Args& args) {
     const std::string* out = optionValue(args, "--out");
     if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usageError(kName, "render needs FILE.xm");
+    if (std::string error = checkArguments(args, 2, {"--out", "--seconds"}, {}, 0); !error.empty())
+        return usageError(kName, error);
     if (!out) return usageError(kName, "render needs --out FILE.wav");
+    std::error_code ec;  // a device such as /dev/null takes any bytes
+    if (!endsWith(*out, ".wav") && !std::filesystem::is_character_file(*out, ec))
+        return usageError(kName, "--out must name a .wav file, got '" + *out + "'");
     double seconds = 0;
     bool limited = false;
     int status = kExitOk;
@@ -140,7 +150,7 @@ int runRender(const Args& args) {
     result["out"] = *out;
     result["frames"] = written;
     result["seconds"] = static_cast<double>(written) / kOutputRate;
-    std::printf("%s\n", result.dump().c_str());
+    std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 
@@ -157,6 +167,8 @@ void printStatus(const PlaybackStatus& s, int songLength) {
 
 int runPlay(const Args& args) {
     if (args.size() < 2 || args[1].rfind("--", 0) == 0) return usageError(kName, "play needs FILE.xm");
+    if (std::string error = checkArguments(args, 2, {"--seconds"}, {"--null"}, 0); !error.empty())
+        return usageError(kName, error);
     double seconds = 0;
     bool limited = false;
     int status = kExitOk;
@@ -184,6 +196,12 @@ int runPlay(const Args& args) {
     }
     std::fprintf(stderr, "\n");
     std::signal(SIGINT, previous);
+    nlohmann::ordered_json result;
+    result["file"] = args[1];
+    result["seconds"] = static_cast<double>(s.framesPlayed) / kOutputRate;
+    result["ended"] = s.loopCount > 0;
+    result["interrupted"] = gInterrupted.load();
+    std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 

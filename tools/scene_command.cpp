@@ -17,9 +17,10 @@
 #include "platform/d3d/gl/gl_device.h"
 #include "platform/d3d/trace_device.h"
 #include "platform/image/png_writer.h"
+#include "content/register_operators.h"
 #include "nodes/instance_node.h"
 #include "nodes/light_node.h"
-#include "content/register_operators.h"
+#include "nodes/scene_table.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_check.h"
 #include "scene/scene_record.h"
@@ -35,23 +36,25 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kUsage =
-    "usage: zembtool scene check FILE\n"
-    "       zembtool scene dump FILE\n"
+    "usage: zembtool scene check FILE [--pretty]\n"
+    "       zembtool scene dump FILE [--pretty]\n"
     "       zembtool scene render FILE --textures G0 G1 G2 G3 [--time T] [--camera N] --out FRAME.png\n\n"
     "FILE is one scene stream (material records, then object records), as the\n"
     "content assembler writes it.\n\n"
     "check   validates the stream: counts and limits, operator types and categories\n"
     "        per position, material numbers, node slot references, tracks and\n"
-    "        truncation. Prints {\"file\",\"bytes\",\"problems\":[{\"offset\",\"message\"}]};\n"
-    "        exit status 2 when there is a problem.\n"
+    "        truncation. Prints {\"file\",\"bytes\",\"problems\":[{\"offset\",\"message\"}]}\n"
+    "        (every problem) on one line; exit status 2 when there is a problem.\n"
     "dump    builds the scene (after the same checks) and prints it as JSON:\n"
     "        materials, objects with their operators' classes and parameters,\n"
-    "        node kinds and slots, vertex counts.\n"
+    "        node kinds and slots, vertex counts (one line; --pretty indents it).\n"
     "render  builds the texture store from four texture group files (each a group\n"
     "        stream followed by its keep list), builds the scene and draws it at\n"
-    "        scene time T (clock units, default 0) with camera N (default 0), headless, with\n"
+    "        scene time T (clock units, default 0) with camera N (default 0; the scene\n"
+    "        must have it), headless, with\n"
     "        the projection of a 640 x 480 mode; writes a 640 x 480 PNG.\n\n"
-    "Bad input prints one line per problem on stderr and exits with status 2; a\n"
+    "Bad input prints one line per problem on stderr (the first 20, then \"and N\n"
+    "more\") and exits with status 2; a\n"
     "missing OpenGL device or an unwritable output exits with status 1.\n";
 
 int fail(const std::string& message) { return usageError("scene", message); }
@@ -65,7 +68,7 @@ double num(float value) {
 }
 
 // JSON text; bytes that are not UTF-8 (a file name, say) are replaced, never thrown on.
-std::string text(const json& j, int indent = 2) {
+std::string text(const json& j, int indent) {
     return j.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
@@ -190,16 +193,17 @@ json sceneJson(const SceneRecord& record) {
     return json{{"materials", materials}, {"objects", objects}, {"nodeCount", record.table->count}};
 }
 
-// One line per problem on stderr: "zembtool scene: FILE: offset N: message".
+// One line per problem on stderr, "zembtool scene: FILE: offset N: message",
+// the first 20 of them, then "zembtool scene: FILE: and N more".
 void printProblems(const std::string& path, const std::vector<SceneProblem>& problems) {
-    for (const SceneProblem& p : problems)
-        std::fprintf(stderr, "zembtool scene: %s: %s\n", path.c_str(), problemText(p).c_str());
+    for (const std::string& line : problemLines(problems))
+        std::fprintf(stderr, "zembtool scene: %s\n", printable(path + ": " + line).c_str());
 }
 
 // Reads FILE and checks it; on a problem prints them all and returns false.
 bool loadChecked(const std::string& path, std::vector<std::uint8_t>& bytes, int& status) {
     if (!readFileBytes(path, bytes)) {
-        status = fail("cannot read '" + path + "'");
+        status = fail(unreadable(path));
         return false;
     }
     const std::vector<SceneProblem> problems = checkScene(bytes.data(), bytes.size());
@@ -208,35 +212,42 @@ bool loadChecked(const std::string& path, std::vector<std::uint8_t>& bytes, int&
     return problems.empty();
 }
 
-int runCheck(const std::string& path) {
+int runCheck(const std::string& path, bool pretty) {
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(path, bytes)) return fail("cannot read '" + path + "'");
+    if (!readFileBytes(path, bytes)) return fail(unreadable(path));
     const std::vector<SceneProblem> problems = checkScene(bytes.data(), bytes.size());
     json list = json::array();
     for (const SceneProblem& p : problems) list.push_back({{"offset", p.offset}, {"message", p.message}});
-    std::printf("%s\n", text(json{{"file", path}, {"bytes", bytes.size()}, {"problems", list}}).c_str());
+    const json out{{"file", path}, {"bytes", bytes.size()}, {"problems", list}};
+    std::printf("%s\n", text(out, pretty ? 2 : -1).c_str());
     printProblems(path, problems);
     return problems.empty() ? kExitOk : kExitUsage;
 }
 
-int runDump(const std::string& path) {
+int runDump(const std::string& path, bool pretty) {
     std::vector<std::uint8_t> bytes;
     int status = kExitOk;
     if (!loadChecked(path, bytes, status)) return status;
     TraceDevice device;  // buffers made while building land here
     setRenderDevice(&device);
-    setWeldPrinting(false);
     SceneRecord& record = *sceneRecord(0);
     const std::string error = buildScene(record, SceneStream{bytes.data(), bytes.size()});
     json out = sceneJson(record);
     resetScenes();
     setRenderDevice(nullptr);
     if (!error.empty()) return fail(path + ": " + error);
-    std::printf("%s\n", text(out).c_str());
+    std::printf("%s\n", text(out, pretty ? 2 : -1).c_str());
     return kExitOk;
 }
 
 // ---- render ---------------------------------------------------------------
+
+int cameraCount(const SceneTable& table) {
+    int cameras = 0;
+    for (int slot = 0; slot < table.count && slot < SceneTable::kMaxNodes; ++slot)
+        if (const SceneNode* node = table.nodes[slot]; node && node->type() == kCameraNodeKind) ++cameras;
+    return cameras;
+}
 
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
@@ -255,7 +266,7 @@ bool loadGroups(const SceneRenderRequest& request, std::array<std::vector<std::u
     for (int g = 0; g < kTextureGroupCount; ++g) {
         const std::string& path = request.groupPaths[g];
         if (!readFileBytes(path, bytes[g])) {
-            status = fail("cannot read texture group '" + path + "'");
+            status = fail("texture group: " + unreadable(path));
             return false;
         }
         GroupFile file = parseGroupFile(bytes[g]);
@@ -298,10 +309,15 @@ int renderSceneToPng(const SceneRenderRequest& request, const std::vector<std::u
     }
     setRenderDevice(device.get());
     setFixedRenderStates(*device, device->caps(), kFrameWidth, kFrameHeight);
-    setWeldPrinting(false);
     std::fprintf(stderr, "zembtool scene: generating textures...\n");
     error = buildTextures(groups, 32);
     if (error.empty()) error = buildScene(*sceneRecord(0), SceneStream{scene.data(), scene.size()});
+    if (error.empty()) {
+        const int cameras = cameraCount(*sceneRecord(0)->table);
+        if (request.camera >= cameras)
+            error = "no camera " + std::to_string(request.camera) + ": the scene has " + std::to_string(cameras) +
+                    (cameras == 1 ? " camera" : " cameras") + " (0.." + std::to_string(cameras - 1) + ")";
+    }
     FrameImage frame;
     if (error.empty()) frame = drawFrame(*device, request.time, request.camera);
     resetScenes();
@@ -358,6 +374,7 @@ int runSceneRender(const Args& args) {
     }
     if (request.groupPaths[0].empty()) return fail("render needs --textures G0 G1 G2 G3");
     if (request.outPath.empty()) return fail("render needs --out FRAME.png");
+    if (!endsWith(request.outPath, ".png")) return fail("--out must name a .png file, got '" + request.outPath + "'");
     std::vector<std::uint8_t> bytes;
     int status = kExitOk;
     if (!loadChecked(request.scenePath, bytes, status)) return status;
@@ -374,8 +391,11 @@ int runScene(const Args& args) {
     const std::string& action = args[0];
     if (action == "render") return runSceneRender(args);
     if (action != "check" && action != "dump") return fail("unknown action '" + action + "' (check, dump or render)");
-    if (args.size() != 2) return fail(action + " takes exactly one scene file");
-    return action == "check" ? runCheck(args[1]) : runDump(args[1]);
+    if (std::string error = checkArguments(args, 1, {}, {"--pretty"}, 1); !error.empty()) return fail(error);
+    const bool pretty = hasFlag(args, "--pretty");
+    if (args.size() != (pretty ? 3u : 2u)) return fail(action + " takes exactly one scene file");
+    const std::string& path = args[1] == "--pretty" ? args[2] : args[1];
+    return action == "check" ? runCheck(path, pretty) : runDump(path, pretty);
 }
 
 }  // namespace

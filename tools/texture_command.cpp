@@ -78,7 +78,7 @@ std::string parseOptions(const Args& args, Options& options) {
 
 // Reads and checks one group file; `bytes` must outlive the returned spans.
 std::string loadGroup(const std::string& path, std::vector<std::uint8_t>& bytes, GroupFile& file) {
-    if (!readFileBytes(path, bytes)) return "cannot read " + path;
+    if (!readFileBytes(path, bytes)) return unreadable(path);
     file = parseGroupFile(bytes);
     return file.error.empty() ? std::string() : path + ": " + file.error;
 }
@@ -128,7 +128,7 @@ int runVerb(const Options& options) {
     nlohmann::json summary = {{"out", options.out},  {"slot", slot},
                               {"format", png ? "png" : "raw"}, {"width", kImageSize},
                               {"height", kImageSize}, {"font", activeFace().family}};
-    std::printf("%s\n", summary.dump().c_str());
+    std::printf("%s\n", summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 
@@ -176,7 +176,7 @@ int sheetVerb(const Options& options) {
     std::string error;
     if (!writePng(options.out, width, height, sheet.data(), &error)) return fail(error);
     nlohmann::json summary = {{"out", options.out}, {"images", total}, {"width", width}, {"height", height}};
-    std::printf("%s\n", summary.dump().c_str());
+    std::printf("%s\n", summary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -42,8 +44,70 @@ bool registerCommand(const Command& command) {
 const std::vector<Command>& commands() { return table(); }
 
 int usageError(const char* name, const std::string& message) {
-    std::fprintf(stderr, "zembtool %s: %s\n", name, message.c_str());
+    std::fprintf(stderr, "zembtool %s: %s\n", name, printable(message).c_str());
     return kExitUsage;
+}
+
+namespace {
+// Length of the well-formed UTF-8 sequence at text[i] (2..4), or 0.
+std::size_t utf8Sequence(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    return n;
+}
+}  // namespace
+
+std::string printable(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            if (const std::size_t n = utf8Sequence(text, i)) {
+                out.append(text, i, n);
+                i += n;
+                continue;
+            }
+        }
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F || c >= 0x80) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string checkArguments(const Args& args, std::size_t from, std::initializer_list<const char*> valued,
+                           std::initializer_list<const char*> flags, std::size_t positionals) {
+    auto among = [](const std::string& a, std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (a == n) return true;
+        return false;
+    };
+    std::size_t seen = 0;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (among(a, valued)) {
+            if (i + 1 == args.size()) return a + " needs a value";
+            ++i;
+        } else if (among(a, flags)) {
+            continue;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option '" + a + "'";
+        } else if (++seen > positionals) {
+            return "unexpected argument '" + a + "'";
+        }
+    }
+    return {};
 }
 
 bool hasFlag(const Args& args, const std::string& flag) {
@@ -119,6 +183,15 @@ std::string floatJson(float value) {
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string unreadable(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "cannot read '" + path + "': is a directory";
+    std::ifstream in(path, std::ios::binary);
+    const int error = errno;
+    if (!in && error != 0) return "cannot read '" + path + "': " + std::strerror(error);
+    return "cannot read '" + path + "'";
 }
 
 bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {

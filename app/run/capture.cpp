@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/run/capture_interrupt.h"
+#include "app/run/capture_paths.h"
 #include "app/run/capture_progress.h"
 #include "app/driver/demo_clock.h"
 #include "app/driver/demo_driver.h"
@@ -92,21 +94,36 @@ private:
                 queue_.pop_front();
                 changed_.notify_all();
             }
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame_%05lld.png", static_cast<long long>(job.index));
+            // Written under a temporary name and renamed once complete.
+            const std::string path = captureFramePath(directory_, static_cast<long long>(job.index));
+            const std::string partial = partialPath(path);
             std::string error;
-            if (!writePng(directory_ + name, size_.width, size_.height, job.rgba.data(), &error)) {
+            bool ok = writePng(partial, size_.width, size_.height, job.rgba.data(), &error);
+            if (!ok && error.empty()) error = "cannot write " + path;
+            if (ok && !renameFile(partial, path, &error)) {
+                ok = false;
+                error = "cannot rename " + partial + ": " + error;
+            }
+            if (!ok) {
+                removeFile(partial);
                 std::lock_guard lock(mutex_);
-                error_ = error.empty() ? "cannot write " + directory_ + name : error;
+                error_ = error;
                 queue_.clear();
                 changed_.notify_all();
                 return;
             }
+            ++written_;
         }
     }
 
+public:
+    // Frames written completely so far (read after finish).
+    std::int64_t written() const { return written_; }
+
+private:
     std::string directory_;
     CaptureFrameSize size_;
+    std::int64_t written_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> queue_;
@@ -136,13 +153,15 @@ struct CaptureTarget {
     std::string wavPath;
     std::string videoPath;  // mp4: the video stream before the sound is added
     std::string logPath;    // mp4: ffmpeg's messages
+    std::string partialOut; // mp4: the finished video before it takes its name
     std::string ffmpeg;
 };
 
 bool prepareTarget(const CaptureOptions& options, CaptureTarget& target, std::string& error) {
+    if (error = captureOutProblem(options.out); !error.empty()) return false;
     target.mp4 = options.toMp4();
     if (!target.mp4) {
-        if (!makeDirectories(options.out, &error)) return false;
+        if (!prepareFrameFolder(options.out, options.force, error)) return false;
         target.directory = options.out;
         target.wavPath = options.out + "/music.wav";
         return true;
@@ -154,7 +173,8 @@ bool prepareTarget(const CaptureOptions& options, CaptureTarget& target, std::st
                 "or give a directory to get PNG frames and music.wav";
         return false;
     }
-    if (!makeDirectories(parentDirectory(options.out), &error)) return false;
+    if (!prepareVideoDestination(options.out, error)) return false;
+    target.partialOut = partialPath(options.out);
     target.directory = makeTemporaryDirectory("zemb-capture-");
     if (target.directory.empty()) {
         error = "cannot make a temporary directory";
@@ -186,12 +206,13 @@ std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fp
 std::vector<std::string> muxCommand(const CaptureTarget& target, const std::string& out) {
     return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", target.videoPath,
             "-i", target.wavPath, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-            "-movflags", "+faststart", out};
+            "-movflags", "+faststart", "-f", "mp4", out};
 }
 
+// Removes the temporary folder of an .mp4 capture and any unfinished video.
 void cleanUp(const CaptureTarget& target) {
     if (!target.mp4) return;
-    for (const auto& path : {target.wavPath, target.videoPath, target.logPath}) removeFile(path);
+    for (const auto& path : {target.wavPath, target.videoPath, target.logPath, target.partialOut}) removeFile(path);
     removeDirectory(target.directory);
 }
 
@@ -265,6 +286,7 @@ bool captureFrames(const CaptureOptions& options, DemoDriver& driver, FrameSink&
     const auto started = Clock::now();
     std::int64_t k = 0;
     for (; k < limit; ++k) {
+        if (CaptureInterrupt::received()) break;  // stop between frames
         setVirtualClockMs(captureFrameTimeMs(k, options.fps));
         frameReady = false;
         if (driver.frame()) break;  // the end of the second run-through
@@ -294,6 +316,20 @@ void reportFfmpegFailure(const CaptureTarget& target, const char* what) {
     std::fprintf(stderr, "zemb: ffmpeg failed while %s:\n%s", what, readTextFile(target.logPath).c_str());
 }
 
+// What an interrupted capture kept; returns the exit code.
+int reportInterrupted(const CaptureTarget& target, const CaptureOptions& options, PngSink* png) {
+    const char* name = CaptureInterrupt::received() == SIGTERM ? "SIGTERM" : "SIGINT";
+    if (png) {
+        std::fprintf(stderr, "zemb: capture stopped by %s: kept %lld complete frames and music.wav in %s\n", name,
+                     static_cast<long long>(png->written()), options.out.c_str());
+    } else {
+        cleanUp(target);
+        std::fprintf(stderr, "zemb: capture stopped by %s: %s was not written, nothing kept\n", name,
+                     options.out.c_str());
+    }
+    return CaptureInterrupt::exitCode();
+}
+
 }  // namespace
 
 CaptureFrameSize captureFrameSize(const CaptureOptions& options) {
@@ -314,8 +350,10 @@ int runCapture(const CaptureRequest& request) {
     const CaptureOptions& options = request.capture;
     CaptureTarget target;
     std::string error;
+    CaptureInterrupt interrupt;  // from here on Ctrl-C and SIGTERM stop at a frame boundary
     if (!prepareTarget(options, target, error)) {
         std::fprintf(stderr, "zemb: %s\n", error.c_str());
+        cleanUp(target);
         return 1;
     }
 
@@ -363,6 +401,10 @@ int runCapture(const CaptureRequest& request) {
     if (auto* gl = dynamic_cast<GlDevice*>(renderDevice())) gl->setFrameReader(nullptr);
     if (ok && png) ok = png->finish(&error);
     runtime.stopMusic();  // finishes music.wav
+    if (CaptureInterrupt::received()) {
+        if (ffmpeg) ffmpeg->finish();
+        return reportInterrupted(target, options, png);
+    }
     if (!ok) {
         std::fprintf(stderr, "zemb: capture: %s\n", error.c_str());
         if (ffmpeg && ffmpeg->finish() != 0) reportFfmpegFailure(target, "encoding");
@@ -375,8 +417,15 @@ int runCapture(const CaptureRequest& request) {
             cleanUp(target);
             return 1;
         }
-        if (runProgram(muxCommand(target, options.out), target.logPath) != 0) {
+        if (runProgram(muxCommand(target, target.partialOut), target.logPath) != 0) {
+            if (CaptureInterrupt::received()) return reportInterrupted(target, options, nullptr);
             reportFfmpegFailure(target, "adding the sound");
+            cleanUp(target);
+            return 1;
+        }
+        if (!renameFile(target.partialOut, options.out, &error)) {
+            std::fprintf(stderr, "zemb: cannot rename %s to %s: %s\n", target.partialOut.c_str(), options.out.c_str(),
+                         error.c_str());
             cleanUp(target);
             return 1;
         }

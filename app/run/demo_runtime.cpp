@@ -1,10 +1,14 @@
 #include "app/run/demo_runtime.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/shell/display_settings.h"
-#include "content/embedded.h"
-#include "music/player.h"
 #include "content/content_build.h"
 #include "content/demo_content.h"
+#include "content/embedded.h"
+#include "music/player.h"
+#include "platform/audio/audio_device.h"
 
 namespace zemb {
 
@@ -50,7 +54,13 @@ void DemoRuntime::buildContent(void* self) {
 }
 
 void DemoRuntime::createMusic(void* self) {
-    static_cast<DemoRuntime*>(self)->music_ = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
+    auto& music = static_cast<DemoRuntime*>(self)->music_;
+    music = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
+    // Without a sound device the output falls back to the silent one and the
+    // demo plays on (its clock does not need the sound): say so once.
+    const bool silent = !music->outputOpened() || (selectedAudioOutput() == AudioOutputKind::Automatic &&
+                                                   std::strcmp(openedAudioBackend(), "null") == 0);
+    if (music->song() && silent) std::fprintf(stderr, "zemb: no sound device: playing silently\n");
 }
 
 void DemoRuntime::startMusic(void* self) {

@@ -58,7 +58,15 @@ int runHeadless(const Options& options) {
     DemoRuntime runtime([&printer](const char* title) { printer(title); });
     DemoDriver driver(*renderDevice(), runtime.services());
     if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    return driver.run();
+    if (options.headlessSeconds <= 0) return driver.run();
+    // A timed smoke run: frames for that long after loading, then exit code 0.
+    driver.start();
+    const std::uint32_t started = timeGetTime();
+    const double limitMs = options.headlessSeconds * 1000.0;
+    for (;;) {
+        if (auto code = driver.frame()) return *code;
+        if (static_cast<double>(timeGetTime() - started) >= limitMs) return 0;
+    }
 }
 
 }  // namespace zemb

@@ -78,9 +78,10 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text, int loW, i
     return std::pair{*w, *h};
 }
 
-std::string checkCombinations(const Options& o, bool captureOnlyGiven) {
+std::string checkCombinations(const Options& o, bool captureOnlyGiven, bool secondsGiven) {
     if (captureOnlyGiven && !o.capture)
-        return "--fps, --seconds, --start-part, --size and --supersample need --capture";
+        return "--fps, --start-part, --force, --size and --supersample need --capture";
+    if (secondsGiven && !o.capture && !o.headless) return "--seconds needs --capture or --headless";
     if (o.windowed && (o.headless || o.capture)) return "--windowed cannot be combined with --headless or --capture";
     if (o.renderSize && o.capture) return "--render-size is for playing; a capture's frame size is --size WxH";
     if (o.capture && o.capture->width && o.mode &&
@@ -142,6 +143,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     CaptureOptions capture;
     bool captureGiven = false;
     bool captureOnlyGiven = false;
+    bool secondsGiven = false;
     ArgumentReader args(argc, argv);
     auto fail = [&](std::string message) {
         result.error = std::move(message);
@@ -162,6 +164,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         else if (name == "--windowed") o.windowed = true;
         else if (name == "--headless") o.headless = true;
         else if (name == "--trace") o.trace = true;
+        else if (name == "--force") {
+            capture.force = true;
+            captureOnlyGiven = true;
+        }
         else if (name == "--mode") {
             if (!(o.mode = parseMode(*value))) return fail("bad --mode '" + *value + "' (expected WxH or WxH:bpp, bpp 32, 16 or 15)");
         } else if (name == "--geometry-detail") {
@@ -181,7 +187,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             const auto seconds = parseSeconds(*value);
             if (!seconds) return fail("bad --seconds '" + *value + "' (expected a positive number)");
             capture.seconds = *seconds;
-            captureOnlyGiven = true;
+            o.headlessSeconds = *seconds;
+            secondsGiven = true;
         } else if (name == "--start-part") {
             const auto part = parseInt(*value, 1, 6);
             if (!part) return fail("bad --start-part '" + *value + "' (expected 1 to 6)");
@@ -210,7 +217,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         }
     }
     if (captureGiven) o.capture = capture;
-    if (auto error = checkCombinations(o, captureOnlyGiven); !error.empty()) return fail(error);
+    if (!o.headless) o.headlessSeconds = 0;
+    if (auto error = checkCombinations(o, captureOnlyGiven, secondsGiven); !error.empty()) return fail(error);
     return result;
 }
 
@@ -224,11 +232,14 @@ std::string usageText() {
            "                            (bpp 32, 16 or 15; default 32)\n"
            "  --windowed                play in a window instead of full screen\n"
            "  --headless                no window and no sound: render offscreen in real time\n"
-           "                            and print the title line once a second\n"
+           "                            and print the title line once a second; with\n"
+           "                            --seconds S, stop after S seconds (exit code 0)\n"
            "  --geometry-detail high|low  override the detail chosen from the renderer\n"
-           "  --capture OUT             render offline on a virtual clock: OUT is a directory\n"
-           "                            (frame_00000.png ... and music.wav) or a file ending\n"
-           "                            in .mp4 (needs the ffmpeg program)\n"
+           "  --capture OUT             render offline on a virtual clock: OUT is a new or empty\n"
+           "                            folder (frame_00000.png ... and music.wav) or a file\n"
+           "                            ending in .mp4 (needs the ffmpeg program); only the\n"
+           "                            last folder level is created. Ctrl-C stops at a frame\n"
+           "                            boundary and keeps only complete files\n"
            "    --fps N                 frames per second of the capture (default 60)\n"
            "    --seconds S             stop after S seconds (default: the whole demo)\n"
            "    --start-part P          start at part P, 1 to 6 (default 1)\n"
@@ -238,6 +249,8 @@ std::string usageText() {
            "  --render-size WxH|native  render the picture at this size instead of 640x480;\n"
            "                            native: the pixels of the window's picture area\n"
            "  --msaa N                  N samples per pixel (2 to 16, as the renderer offers)\n"
+           "    --force                 capture into a folder that holds an earlier capture:\n"
+           "                            its frames and music.wav are removed first\n"
            "  --trace                   write debug output to stderr\n"
            "  --help                    this text\n"
            "  --version                 print the version\n";

@@ -24,7 +24,7 @@ constexpr int kMaxCaptureWidth = 7680, kMaxCaptureHeight = 4320;
 constexpr int kMaxSupersample = 4;
 constexpr int kMaxMsaa = 16;
 
-// --capture OUT [--fps N] [--seconds S] [--start-part P] [--size WxH] [--supersample N]
+// --capture OUT [--fps N] [--seconds S] [--start-part P] [--size WxH] [--supersample N] [--force]
 struct CaptureOptions {
     std::string out;      // a directory, or a file ending in .mp4
     int fps = 60;         // frames per second of virtual time
@@ -33,6 +33,7 @@ struct CaptureOptions {
     int width = 0;        // frame size, also the projection's mode; 0 x 0: 640 x 480
     int height = 0;
     int supersample = 1;  // rendered at this many times the size, then filtered down
+    bool force = false;   // --force: a folder that holds frames of an earlier capture is cleared of them
     bool toMp4() const;   // OUT names an .mp4 file
 };
 
@@ -40,6 +41,7 @@ struct Options {
     std::optional<ModeOption> mode;
     bool windowed = false;
     bool headless = false;
+    double headlessSeconds = 0;  // --headless --seconds S: end with 0 after S seconds of frames; 0: the whole demo
     bool trace = false;
     bool help = false;
     bool version = false;

@@ -217,8 +217,8 @@ void SetupDialog::paint(Painter& p) const {
     paintButton(p, goButton());
 }
 
-SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings) {
-    SetupDialogModel model(d3d);
+SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings, bool windowed) {
+    SetupDialogModel model(d3d, !windowed);
     SetupDialog dialog(model);
     WindowSpec spec;
     spec.title = kSetupTitle;

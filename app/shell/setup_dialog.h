@@ -1,6 +1,7 @@
 // The "D3d8 Zemb setup" window: five controls drawn by our 2D layer and driven
 // by mouse and keyboard. Arrows move the selection, Enter or a click on "go"
-// chooses, space or a click toggles "w8 4 vert.retrace"; "fullscreen" is fixed.
+// chooses, space or a click toggles "w8 4 vert.retrace"; "fullscreen" is fixed
+// (ticked, or unticked when --windowed was given).
 // Escape or closing the window quits the program (exit code 0).
 #pragma once
 
@@ -35,15 +36,24 @@ constexpr std::array<DialogControl, 5> kSetupControls = {{
     {"BUTTON", "go", 5, 350, 246, 30, kGoButtonId},
 }};
 
-// The dialog's top-left corner on a screen of the given size.
-constexpr int setupDialogX(int screenWidth) { return screenWidth / 2 - 130; }
-constexpr int setupDialogY(int screenHeight) { return screenHeight / 2 - 75; }
+// The dialog's top-left corner on a screen of the given size: (W/2 - 130,
+// H/2 - 75), moved up or left as far as needed to keep the dialog on the
+// screen (on a 640 x 480 screen it would run 95 pixels off the bottom).
+constexpr int setupDialogX(int screenWidth) {
+    const int x = screenWidth / 2 - 130;
+    return x + kSetupWidth > screenWidth ? (screenWidth > kSetupWidth ? screenWidth - kSetupWidth : 0) : x;
+}
+constexpr int setupDialogY(int screenHeight) {
+    const int y = screenHeight / 2 - 75;
+    return y + kSetupHeight > screenHeight ? (screenHeight > kSetupHeight ? screenHeight - kSetupHeight : 0) : y;
+}
 
 class SetupDialog {
 public:
     enum class Result { Continue, Chosen, Quit };
 
-    explicit SetupDialog(SetupDialogModel& model) : model_(model) {}
+    // Scrolls the list to show the preselected entry.
+    explicit SetupDialog(SetupDialogModel& model) : model_(model) { keepSelectionVisible(); }
 
     // Applies one message; Chosen once "go" has filled `settings`.
     Result handle(const WindowMessage& message, DisplaySettings& settings);
@@ -76,7 +86,9 @@ enum class SetupOutcome {
     Failed,  // the window could not be opened
 };
 
-// Builds the dialog and runs its loop until the user chooses or quits.
-SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings);
+// Builds the dialog and runs its loop until the user chooses or quits;
+// `windowed` (--windowed) shows "fullscreen" unticked.
+SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings,
+                            bool windowed = false);
 
 }  // namespace zemb

@@ -12,7 +12,16 @@ std::string modeText(const D3DDISPLAYMODE& mode, int bitsPerPixel) {
     return text;
 }
 
-SetupDialogModel::SetupDialogModel(IDirect3D8& d3d) : d3d_(d3d) {
+namespace {
+bool sameMode(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b) {
+    return a.Width == b.Width && a.Height == b.Height && a.RefreshRate == b.RefreshRate && a.Format == b.Format;
+}
+}  // namespace
+
+SetupDialogModel::SetupDialogModel(IDirect3D8& d3d, bool fullscreen) : d3d_(d3d), fullscreen_(fullscreen) {
+    D3DDISPLAYMODE desktop{};
+    const bool haveDesktop = d3d_.GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop) == D3D_OK;
+    int desktopEntry = -1;
     const UINT count = d3d_.GetAdapterModeCount(D3DADAPTER_DEFAULT);
     modeTable_.assign(count, 0);
     for (UINT i = 0; i < count; ++i) {
@@ -22,8 +31,12 @@ SetupDialogModel::SetupDialogModel(IDirect3D8& d3d) : d3d_(d3d) {
         if (bpp == 0) continue;
         modeTable_[entries_.size()] = i;
         entries_.push_back(modeText(mode, bpp));
-        if (mode.Width == 640 && mode.Height == 480) selection_ = static_cast<int>(entries_.size()) - 1;
+        const int entry = static_cast<int>(entries_.size()) - 1;
+        if (mode.Width == 640 && mode.Height == 480) selection_ = entry;
+        if (haveDesktop && desktopEntry < 0 && sameMode(mode, desktop)) desktopEntry = entry;
     }
+    // Without a 640 x 480 mode "go" must still choose something.
+    if (selection_ < 0 && !entries_.empty()) selection_ = desktopEntry >= 0 ? desktopEntry : 0;
 }
 
 void SetupDialogModel::select(int entry) {

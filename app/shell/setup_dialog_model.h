@@ -16,8 +16,11 @@ std::string modeText(const D3DDISPLAYMODE& mode, int bitsPerPixel);
 
 class SetupDialogModel {
 public:
-    // Fills the list from the default adapter's modes; the last 640 x 480 entry is selected.
-    explicit SetupDialogModel(IDirect3D8& d3d);
+    // Fills the list from the default adapter's modes and preselects the last
+    // 640 x 480 entry; without one, the desktop's current mode, else the first
+    // entry. `fullscreen` is what the fixed "fullscreen" box shows (unticked
+    // for --windowed).
+    explicit SetupDialogModel(IDirect3D8& d3d, bool fullscreen = true);
 
     const std::vector<std::string>& entries() const { return entries_; }
     // Adapter mode index recorded for list entry k.
@@ -28,8 +31,8 @@ public:
     // Arrow keys: moves the selection by `delta`, clamped to the list (from none: the first).
     void moveSelection(int delta);
 
-    // "fullscreen" is checked and disabled: it cannot change.
-    bool fullscreenChecked() const { return true; }
+    // "fullscreen" is disabled: it cannot change here.
+    bool fullscreenChecked() const { return fullscreen_; }
     bool waitForRetraceChecked() const { return waitForRetrace_; }
     void toggleWaitForRetrace() { waitForRetrace_ = !waitForRetrace_; }
 
@@ -42,6 +45,7 @@ private:
     std::vector<std::string> entries_;
     std::vector<UINT> modeTable_;  // one slot per adapter mode; the first entries_.size() are used
     int selection_ = -1;
+    bool fullscreen_ = true;
     bool waitForRetrace_ = false;
 };
 

@@ -1,16 +1,48 @@
 // The sound device through SDL2 audio: the callback copies from the looping
 // ring and counts the bytes it has handed to the device.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/audio_device.h"
+#include "platform/debug/debug_output.h"
 
 namespace zemb {
 
 namespace {
+
+// Sends standard error to /dev/null while it lives, unless tracing is on: the
+// sound libraries SDL probes (ALSA, PulseAudio) print their own complaints
+// when there is no sound card; the caller says it once, in its own words.
+class QuietStderr {
+public:
+    QuietStderr() {
+        if (debugTraceEnabled()) return;
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) restore();
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() { restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+};
 
 class SdlAudioDevice final : public AudioDevice {
 public:
@@ -21,6 +53,7 @@ public:
     }
 
     bool open(const WAVEFORMATEX& format) {
+        QuietStderr quiet;
         initialized_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!initialized_) return false;
         SDL_AudioSpec want{};

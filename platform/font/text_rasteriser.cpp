@@ -41,8 +41,9 @@ FaceState& state() {
 }
 
 // File and index of a system font whose family is exactly "Impact", if any.
-bool findSystemImpact(std::string& path, int& index) {
-    if (!FcInit()) return false;
+// Fontconfig is set up for the one lookup and released after it (FcFini), so
+// that nothing it allocated outlives the call.
+bool lookUpSystemImpact(std::string& path, int& index) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Impact"));
     if (!pattern) return false;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -61,6 +62,13 @@ bool findSystemImpact(std::string& path, int& index) {
         if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     }
     FcPatternDestroy(match);
+    return found;
+}
+
+bool findSystemImpact(std::string& path, int& index) {
+    if (!FcInit()) return false;
+    const bool found = lookUpSystemImpact(path, index);
+    FcFini();
     return found;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zemb {
 
@@ -20,5 +21,19 @@ void removeDirectory(const std::string& path);
 bool fileExists(const std::string& path);
 // The whole contents of a small text file ("" when unreadable).
 std::string readTextFile(const std::string& path);
+
+// Creates the one directory `path` (its parent must exist); true when it
+// exists as a directory afterwards, else false with the reason.
+bool makeDirectory(const std::string& path, std::string* error = nullptr);
+// Whether `path` is a directory / exists at all (any kind).
+bool isDirectory(const std::string& path);
+bool pathExists(const std::string& path);
+// The names in a directory, without "." and ".."; empty when unreadable.
+std::vector<std::string> directoryEntries(const std::string& path);
+// Renames `from` to `to` (same file system), replacing `to`; false with the reason.
+bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+// Whether a new file can be made in `directory` (tries one and removes it);
+// false with the reason ("Permission denied", "Read-only file system", ...).
+bool directoryIsWritable(const std::string& directory, std::string* error = nullptr);
 
 }  // namespace zemb

@@ -1,4 +1,5 @@
 #include "platform/window/message_loop.h"
+#include "platform/window/x11_destroy_watch.h"
 
 #include <SDL2/SDL.h>
 
@@ -147,6 +148,7 @@ void translate(const SDL_Event& e) {
             }
             break;
         case SDL_WINDOWEVENT: translateWindowEvent(e.window); break;
+        case SDL_SYSWMEVENT: noteSystemEvent(e.syswm.msg); break;
         default: break;  // SDL_QUIT follows the last window's close request: WM_CLOSE covers it
     }
 }
@@ -160,6 +162,9 @@ void pumpSdl(int waitMs) {
         translate(e);
     }
     while (SDL_PollEvent(&e)) translate(e);
+    // A window destroyed from outside gets its WM_DESTROY, as one destroyed by us does.
+    while (const Uint32 lost = takeExternallyDestroyedWindow())
+        if (HWND window = handleOf(lost)) postMessage({window, WM_DESTROY, 0, 0});
     gWakePending = false;
 }
 

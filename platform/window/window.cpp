@@ -11,6 +11,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/system.h"
 #include "platform/window/window_registry.h"
+#include "platform/window/x11_destroy_watch.h"
 
 namespace zemb::win {
 
@@ -44,6 +45,7 @@ bool createSdlWindow(Window& w, const WindowOptions& o) {
         return false;
     }
     w.sdlId = SDL_GetWindowID(w.sdl);
+    watchForExternalDestroy(w.sdl);
     if (o.icon) {
         if (SDL_Surface* icon = iconSurface(o.icon)) {
             SDL_SetWindowIcon(w.sdl, icon);
@@ -170,6 +172,7 @@ BOOL DestroyWindow(HWND handle) {
             SDL_HideWindow(w->sdl);
         } else {
             w->gl.reset();
+            unwatchExternalDestroy(w->sdl);
             SDL_DestroyWindow(w->sdl);
             w->sdl = nullptr;
         }

@@ -196,15 +196,30 @@ TEST(GammaRamp, ValuesFadesAndNegativeFadeFactor) {
     auto sine = [](float t, float rate, int i) {
         return static_cast<int>(std::fabs(std::sin(t * rate + i * 0.01f)) * 65535.0f);
     };
+    auto fadeOut = [](float t, int level) {
+        const float factor = 1.0f - (t - 20.0f) * 0.2f;
+        return static_cast<int>(factor * static_cast<float>(level));
+    };
     const Case cases[] = {
         {10.0f, 0, sine(10, 0.9f, 0), sine(10, 0.3f, 0), sine(10, 0.9f, 0)},
         {10.0f, 200, sine(10, 0.9f, 200), sine(10, 0.3f, 200), sine(10, 0.9f, 200)},
         {0.0f, 100, 0, 0, 0},                           // fade-in at 0: black
         {25.0f, 100, 0, 0, 0},                          // fade-out factor 0
         {26.0f, 100, 0, 0, 0},                          // negative factor: 0, not wrapped
+        // Inside the fade-out the level falls by a fifth per unit: 0.8 at 21, 0.5 at 22.5, 0.2 at 24.
+        {21.0f, 100, fadeOut(21.0f, sine(21, 0.9f, 100)), fadeOut(21.0f, sine(21, 0.3f, 100)),
+         fadeOut(21.0f, sine(21, 0.9f, 100))},
+        {22.5f, 30, fadeOut(22.5f, sine(22.5f, 0.9f, 30)), fadeOut(22.5f, sine(22.5f, 0.3f, 30)),
+         fadeOut(22.5f, sine(22.5f, 0.9f, 30))},
+        {24.0f, 255, fadeOut(24.0f, sine(24, 0.9f, 255)), fadeOut(24.0f, sine(24, 0.3f, 255)),
+         fadeOut(24.0f, sine(24, 0.9f, 255))},
         {2.5f, 7, static_cast<int>(2.5f * sine(2.5f, 0.9f, 7) * 0.2f),
          static_cast<int>(2.5f * sine(2.5f, 0.3f, 7) * 0.2f), static_cast<int>(2.5f * sine(2.5f, 0.9f, 7) * 0.2f)},
     };
+    // The fade factors themselves, so that a wrong slope cannot hide behind the formula above.
+    EXPECT_NEAR(fadeOut(22.5f, 60000), 30000, 1);
+    EXPECT_NEAR(fadeOut(21.0f, 60000), 48000, 1);
+    EXPECT_NEAR(fadeOut(24.0f, 60000), 12000, 1);
     for (const Case& c : cases) {
         float t = c.t;
         D3DGAMMARAMP ramp{};

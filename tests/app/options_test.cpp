@@ -87,6 +87,21 @@ TEST(Options, CaptureSizesWithinTheLimits) {
     for (const Case& c : cases) EXPECT_EQ(parseCaptureSize(c.text).has_value(), c.valid) << c.text;
 }
 
+TEST(Options, HeadlessTakesSecondsForATimedRun) {
+    ParsedOptions p = parse({"--headless", "--seconds", "3"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.headlessSeconds, 3.0);
+    EXPECT_FALSE(p.options.capture);
+    p = parse({"--headless"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.options.headlessSeconds, 0.0);
+    p = parse({"--capture", "x", "--seconds", "2"});
+    EXPECT_EQ(p.options.capture->seconds, 2.0);
+    EXPECT_EQ(p.options.headlessSeconds, 0.0);
+    EXPECT_EQ(parse({"--seconds", "3"}).error, "--seconds needs --capture or --headless");
+}
+
 TEST(Options, BadCommandLinesGiveAnError) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"},
@@ -104,6 +119,9 @@ TEST(Options, BadCommandLinesGiveAnError) {
         {"--capture", "x", "--seconds", "nan"},
         {"--capture", "x", "--start-part", "7"},
         {"--fps", "30"},
+        {"--seconds", "3"},
+        {"--start-part", "2", "--headless"},
+        {"--headless", "--seconds", "0"},
         {"--windowed", "--headless"},
         {"--windowed", "--capture", "x"},
         {"--help=yes"},

@@ -61,12 +61,18 @@ TEST_F(DialogTest, LastListed640x480IsPreselectedAndGoChoosesIt) {
     EXPECT_EQ(settings.waitForRetrace, 0);
 }
 
-TEST_F(DialogTest, GoWithNothingSelectedIsIgnored) {
+TEST_F(DialogTest, GoWithNothingToSelectIsIgnored) {
+    // A list without 640 x 480 still has a selection (the desktop's mode, else the first entry).
     d3d.modes = {{800, 600, 60, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_R8G8B8}};
     SetupDialogModel model(d3d);
-    EXPECT_EQ(model.selection(), -1);
+    EXPECT_EQ(model.selection(), 0);
     DisplaySettings settings;
-    EXPECT_FALSE(model.pressGo(settings));
+
+    // Only modes that cannot be listed: nothing to select, "go" does nothing.
+    d3d.modes = {{1024, 768, 60, D3DFMT_R8G8B8}};
+    SetupDialogModel unlisted(d3d);
+    EXPECT_EQ(unlisted.selection(), -1);
+    EXPECT_FALSE(unlisted.pressGo(settings));
     EXPECT_EQ(settings.width, 0);
 
     d3d.modes.clear();
@@ -126,6 +132,43 @@ TEST_F(DialogTest, KeysAndClicksMoveTheSelection) {
     EXPECT_EQ(dialog.handle(WindowMessage{WindowMessage::Kind::Destroy}, settings), SetupDialog::Result::Quit);
 }
 
+TEST_F(DialogTest, Without640x480TheDesktopModeElseTheFirstEntryIsPreselected) {
+    struct Case {
+        const char* name;
+        D3DDISPLAYMODE desktop;
+        bool desktopFails;
+        int selection;
+        int width;
+    } cases[] = {
+        {"desktop mode listed", {1024, 768, 70, D3DFMT_X1R5G5B5}, false, 2, 1024},
+        {"desktop mode not listed", {1280, 1024, 60, D3DFMT_X8R8G8B8}, false, 0, 800},
+        {"desktop mode unknown", {1024, 768, 70, D3DFMT_X1R5G5B5}, true, 0, 800},
+    };
+    for (const Case& c : cases) {
+        d3d.modes = {{800, 600, 85, D3DFMT_X8R8G8B8}, {1024, 768, 60, D3DFMT_A8R8G8B8},
+                     {1024, 768, 60, D3DFMT_X8R8G8B8}, {1024, 768, 70, D3DFMT_X1R5G5B5}};
+        d3d.desktopMode = c.desktop;
+        d3d.displayModeFails = c.desktopFails;
+        SetupDialogModel model(d3d);
+        EXPECT_EQ(model.selection(), c.selection) << c.name;
+        DisplaySettings settings;
+        EXPECT_TRUE(model.pressGo(settings)) << c.name << ": go must choose a mode";
+        EXPECT_EQ(settings.width, c.width) << c.name;
+    }
+    d3d.modes.clear();
+    SetupDialogModel empty(d3d);
+    EXPECT_EQ(empty.selection(), -1);
+}
+
+TEST_F(DialogTest, WindowedShowsFullscreenUnticked) {
+    SetupDialogModel windowed(d3d, false), full(d3d);
+    EXPECT_FALSE(windowed.fullscreenChecked());
+    EXPECT_TRUE(full.fullscreenChecked());
+    DisplaySettings settings;
+    ASSERT_TRUE(windowed.pressGo(settings));
+    EXPECT_EQ(settings.fullscreen, 0);
+}
+
 TEST_F(DialogTest, LongListsScrollToKeepTheSelectionVisible) {
     d3d.modes.clear();
     for (UINT i = 0; i < 40; ++i) d3d.modes.push_back({640 + i, 480, 60, D3DFMT_X8R8G8B8});
@@ -144,6 +187,15 @@ TEST_F(DialogTest, LongListsScrollToKeepTheSelectionVisible) {
 TEST_F(DialogTest, WindowIsPlacedAndControlsDrawnAtTheirPositions) {
     EXPECT_EQ(setupDialogX(1024), 382);
     EXPECT_EQ(setupDialogY(768), 309);
+    // Kept inside small screens: 410 pixels high on a 480-line screen start at 70.
+    struct Case {
+        int width, height, x, y;
+    } small[] = {{640, 480, 190, 70}, {800, 600, 270, 190}, {320, 240, 30, 0}, {200, 400, 0, 0}};
+    for (const Case& c : small) {
+        EXPECT_EQ(setupDialogX(c.width), c.x) << c.width;
+        EXPECT_EQ(setupDialogY(c.height), c.y) << c.height;
+        EXPECT_LE(setupDialogY(c.height) + kSetupHeight, std::max(c.height, kSetupHeight));
+    }
 
     test::FakePlatform platform;
     platform.modes = mixedModes();

@@ -49,7 +49,7 @@ HRESULT FakeDirect3D::EnumAdapterModes(UINT, UINT mode, D3DDISPLAYMODE* out) {
 
 HRESULT FakeDirect3D::GetAdapterDisplayMode(UINT, D3DDISPLAYMODE* out) {
     if (displayModeFails) return D3DERR_NOTAVAILABLE;
-    *out = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+    *out = desktopMode;
     return D3D_OK;
 }
 

@@ -46,6 +46,7 @@ struct CreateAttempt {
 class FakeDirect3D final : public IDirect3D8 {
 public:
     std::vector<D3DDISPLAYMODE> modes;
+    D3DDISPLAYMODE desktopMode{1024, 768, 60, D3DFMT_X8R8G8B8};
     bool displayModeFails = false;
     DWORD devCaps = 0;
     int attemptsToFail = 0;  // the first N CreateDevice calls fail

@@ -49,5 +49,45 @@ TEST(ContentToolTest, BadInputIsOneLineAndExitStatusTwo) {
     EXPECT_EQ(r.exitCode, 2);
 }
 
+TEST(ContentToolTest, AssemblesOnlyWhatSceneCheckAccepts) {
+    const std::string tool = builtProgram("zembtool");
+    const std::string dir = ::testing::TempDir();
+    // A scene whose only object is a box: it assembles, but has no camera.
+    std::ofstream(dir + "nocamera.zsrc") << "scene\nmaterial plain\n  diffuse #ffffffff\n  ambient #ff000000\n"
+                                            "  specular #00000000\n  emissive #00000000\n  power 0\n  blend opaque\nend\n"
+                                            "object box\n  generator BoxMeshOp sizeX=1 sizeY=1 sizeZ=1 levels=0\n"
+                                            "  material plain\nend\n";
+    const CommandResult r = runCommand(tool + " content asm " + dir + "nocamera.zsrc --out " + dir + "nocamera.bin");
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_NE(r.err.find("camera"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(dir + "nocamera.zsrc: "), 0u) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    std::ifstream written(dir + "nocamera.bin");
+    EXPECT_FALSE(written.good()) << "nothing is written for a stream that would be refused";
+}
+
+TEST(ContentToolTest, ControlBytesInMessagesArePrintedEscaped) {
+    const std::string tool = builtProgram("zembtool");
+    const std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "binary.zsrc", std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x1b[2J", 10);
+    const CommandResult r = runCommand(tool + " content asm " + dir + "binary.zsrc --out " + dir + "binary.bin");
+    EXPECT_EQ(r.exitCode, 2);
+    for (char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "raw byte " << int(c) << " in " << r.err;
+    EXPECT_NE(r.err.find("\\x7f"), std::string::npos) << r.err;
+}
+
+TEST(ContentToolTest, DisasmToAFilePrintsOneLineOfJson) {
+    const std::string tool = builtProgram("zembtool");
+    const std::string dir = ::testing::TempDir();
+    const std::string source = std::string(ZEMB_SOURCE_DIR) + "/content/textures/group1.zsrc";
+    ASSERT_EQ(runCommand(tool + " content asm " + source + " --out " + dir + "g1.bin").exitCode, 0);
+    const CommandResult r = runCommand(tool + " content disasm " + dir + "g1.bin --out " + dir + "g1.zsrc");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("{\"bytes\":"), 0u) << r.out;
+    EXPECT_NE(r.out.find("\"kind\":\"textures\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"out\":\"" + dir + "g1.zsrc\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
+}
+
 }  // namespace
 }  // namespace zemb::test

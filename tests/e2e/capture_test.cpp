@@ -161,6 +161,7 @@ TEST(CaptureSize, BadSizesAndFactorsExitWithTwoAndOneLine) {
 TEST(CaptureSize, SupersampledFullHdFramesAreDeterministic) {
     const fs::path root = fs::temp_directory_path() / ("zemb-capture-hd-" + std::to_string(::getpid()));
     constexpr int kFrames = 3;
+    fs::create_directories(root);  // a capture creates only the last folder level
     for (const char* name : {"a", "b"}) {
         const auto r = runCommand(builtProgram("zemb") + " --capture " + (root / name).string() +
                                   " --size 1920x1080 --supersample 2 --fps 3 --seconds 1 --start-part 2");
@@ -197,10 +198,11 @@ TEST(CaptureMp4, WithoutFfmpegFailsAtOnceWithAClearMessage) {
 }
 
 TEST(CaptureMp4, MakesAVideoWithPictureAndSound) {
-    if (runCommand("command -v ffmpeg && command -v ffprobe").exitCode != 0)
-        GTEST_SKIP() << "ffmpeg is not installed";
+    // make test installs ffmpeg (scripts/install-deps.sh): without it this fails rather than skips.
+    ASSERT_EQ(runCommand("command -v ffmpeg && command -v ffprobe").exitCode, 0) << "ffmpeg is not installed";
     const fs::path dir = fs::temp_directory_path() / ("zemb-mp4-" + std::to_string(::getpid()));
-    const fs::path out = dir / "sub" / "demo.mp4";
+    fs::create_directories(dir);
+    const fs::path out = dir / "sub" / "demo.mp4";  // "sub", the last level, is created
     const auto r = runCommand(builtProgram("zemb") + " --capture " + out.string() + " --seconds 1 --fps 10");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto probe = runCommand("ffprobe -v error -show_entries stream=codec_name,pix_fmt -of csv=p=0 " +
@@ -208,6 +210,101 @@ TEST(CaptureMp4, MakesAVideoWithPictureAndSound) {
     EXPECT_NE(probe.out.find("h264,yuv420p"), std::string::npos) << probe.out;
     EXPECT_NE(probe.out.find("aac"), std::string::npos) << probe.out;
     fs::remove_all(dir);
+}
+
+// A fresh folder under the temporary directory, removed at the end of the test.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("zemb-capture-paths-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchFolder() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchFolder() { fs::remove_all(path); }
+};
+
+std::string capture(const std::string& out, const std::string& more = "") {
+    return builtProgram("zemb") + " --capture " + out + " --seconds 0.4 --fps 5 " + more;
+}
+
+TEST(CapturePaths, BadDestinationsAreRefusedBeforeAnyRendering) {
+    ScratchFolder scratch;
+    struct Case {
+        std::string out;
+        std::string message;
+    } cases[] = {
+        {(scratch.path / "frames.txt").string(), "not '.txt'"},
+        {(scratch.path / "no" / "such" / "x").string(), "does not exist"},
+        {(scratch.path / "no" / "such" / "x.mp4").string(), "does not exist"},
+        {"/proc/zemb-capture-test.mp4", "cannot write in /proc"},
+        {"/proc/zemb-capture-test", "cannot make the folder"},
+    };
+    for (const Case& c : cases) {
+        const auto r = runCommand(capture(c.out));
+        EXPECT_EQ(r.exitCode, 1) << c.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.out << ": " << r.err;
+        EXPECT_EQ(r.err.find("building"), std::string::npos) << c.out << ": fails before any work";
+    }
+    EXPECT_TRUE(fs::is_empty(scratch.path)) << "nothing was created";
+}
+
+TEST(CapturePaths, AFolderWithFilesNeedsForceWhichReplacesOnlyOurFrames) {
+    ScratchFolder scratch;
+    const fs::path out = scratch.path / "frames";
+    fs::create_directories(out);
+    std::ofstream(out / "notes.txt") << "keep me";
+    std::ofstream(out / "frame_00099.png") << "stale";
+    auto r = runCommand(capture(out.string()));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(out / "frame_00099.png"));
+
+    r = runCommand(capture(out.string(), "--force"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(out / "frame_00099.png")) << "the stale frame of the earlier run is gone";
+    EXPECT_TRUE(fs::exists(out / "notes.txt")) << "files that are not ours stay";
+    EXPECT_TRUE(fs::exists(out / "frame_00001.png"));
+    EXPECT_FALSE(fs::exists(out / "frame_00002.png")) << "0.4 s at 5 fps is two frames";
+}
+
+// Starts a long capture, waits for its fourth frame, sends `signal`, reports "exit=N".
+std::string interruptedCapture(const std::string& out, const fs::path& watch, const char* signal,
+                               const std::string& env = "") {
+    const std::string script = "( " + env + " " + builtProgram("zemb") + " --capture " + out +
+                               " --seconds 100 --fps 30 >/dev/null 2>/dev/null & pid=$!; "
+                               "n=0; until [ -e " + watch.string() + " ] || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done; "
+                               "kill -" + signal + " $pid; wait $pid; echo exit=$? )";
+    return runCommand("timeout -s KILL 120 sh -c '" + script + "'").out;
+}
+
+TEST(CaptureSignals, CtrlCKeepsTheCompleteFramesAndNoPartialFile) {
+    ScratchFolder scratch;
+    const fs::path out = scratch.path / "frames";
+    const std::string result = interruptedCapture(out.string(), out / "frame_00003.png", "INT");
+    EXPECT_NE(result.find("exit=130"), std::string::npos) << result;
+    int frames = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "music.wav" || (name.rfind("frame_", 0) == 0 && entry.path().extension() == ".png"))
+            << "left behind: " << name;
+        frames += entry.path().extension() == ".png";
+    }
+    EXPECT_GE(frames, 4);
+    EXPECT_LT(frames, 3000) << "stopped well before the end";
+}
+
+TEST(CaptureSignals, SigtermDuringAnMp4CaptureLeavesNothing) {
+    ASSERT_EQ(runCommand("command -v ffmpeg").exitCode, 0) << "ffmpeg is not installed";
+    ScratchFolder scratch;
+    const fs::path tmp = scratch.path / "tmp";
+    fs::create_directories(tmp);
+    const fs::path out = scratch.path / "video" / "demo.mp4";
+    // The temporary folder holds the video stream once frames flow (a glob the shell expands).
+    const std::string result =
+        interruptedCapture(out.string(), tmp / "zemb-capture-*" / "video.mp4", "TERM", "TMPDIR=" + tmp.string());
+    EXPECT_NE(result.find("exit=143"), std::string::npos) << result;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary folder is removed";
+    EXPECT_TRUE(fs::is_empty(scratch.path / "video")) << "no partial video under any name";
 }
 
 }  // namespace

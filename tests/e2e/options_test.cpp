@@ -40,5 +40,13 @@ TEST(ZembHeadless, PrintsTheTitleOnceASecond) {
     EXPECT_LE(titles, 9) << "about one a second, not one a frame";
 }
 
+TEST(ZembHeadless, SecondsMakeATimedRunThatEndsWithZero) {
+    const auto r = runCommand("timeout -s KILL 120 " + builtProgram("zemb") + " --headless --seconds 2");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Vindra Zemb Intro deluxe [part 1/6] [time = "), std::string::npos) << r.out;
+    // Standard output carries the titles only: the weld's trace line goes to the debug output.
+    EXPECT_EQ(r.out.find("limitval"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace zemb

@@ -86,7 +86,7 @@ double litShare(const std::string& xwd, int fromColumn = 0, int toColumn = -1, i
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!xvfb_.start()) GTEST_SKIP() << "Xvfb could not start: " << xvfb_.log();
+        ASSERT_TRUE(xvfb_.start()) << "Xvfb could not start: " << xvfb_.log();
         for (const char* tool : {"xdotool", "xwd"})
             ASSERT_EQ(runCommand(std::string("command -v ") + tool).exitCode, 0)
                 << tool << " is missing: run scripts/install-deps.sh";
@@ -143,6 +143,32 @@ TEST_F(WindowTest, PlaysInAWindowSkipsOnSpaceAndEndsOnEscape) {
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
     window_.clear();
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+    // The sound libraries' own complaints (no sound card here) stay quiet.
+    EXPECT_EQ(slurp(dir_ / "err").find("ALSA lib"), std::string::npos) << slurp(dir_ / "err");
+    EXPECT_EQ(slurp(dir_ / "out").find("limitval"), std::string::npos) << "standard output stays clean";
+}
+
+TEST_F(WindowTest, DestroyingTheWindowFromOutsideEndsWithZero) {
+    // No sound driver: the demo plays silently and says so once.
+    runCommand("(" + x("SDL_AUDIODRIVER=nosuchdriver " + builtProgram("zemb") + " --mode 640x480 --windowed") + " >" + (dir_ / "out").string() + " 2>" +
+               (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe \\[part'")).out);
+            window_ = window_.substr(0, window_.find('\n'));
+            return !window_.empty();
+        },
+        60s))
+        << slurp(dir_ / "err");
+    runCommand(x("xdotool windowclose " + window_));
+    ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 20s)) << slurp(dir_ / "err");
+    window_.clear();
+    EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+    const std::string err = slurp(dir_ / "err");
+    EXPECT_EQ(err.find("BadWindow"), std::string::npos) << err;
+    const std::string silent = "zemb: no sound device: playing silently\n";
+    ASSERT_NE(err.find(silent), std::string::npos) << err;
+    EXPECT_EQ(err.find(silent, err.find(silent) + 1), std::string::npos) << "said once: " << err;
 }
 
 // A 16:9 mode in its window: the 640 x 480 picture is stretched over the whole

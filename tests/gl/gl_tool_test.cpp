@@ -29,6 +29,12 @@ TEST(GlTool, SelftestWritesTheEightFrames) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto result = nlohmann::json::parse(r.out);
     EXPECT_EQ(result["frames"].size(), 8u);
+    EXPECT_EQ(result["ok"], true);
+    for (const auto& frame : result["frames"]) {
+        EXPECT_EQ(frame["ok"], true) << frame.dump();
+        EXPECT_FALSE(frame.contains("mismatches")) << frame.dump();
+    }
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
     for (const char* name : {"clear", "textured", "lit", "gamma", "blend-add", "blend-alpha", "depth-cull", "upload16"}) {
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgba;

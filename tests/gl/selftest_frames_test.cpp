@@ -50,7 +50,33 @@ TEST_F(SelftestFrames, EveryFrameShowsItsExpectedPixels) {
             const std::uint8_t* p = frame.pixel(e.x, e.y);
             EXPECT_TRUE(near(p, e.colour, 2)) << "at " << e.x << "," << e.y << ": " << describe(p);
         }
+        EXPECT_TRUE(failedSelftestProbes(selftest.name, frame).empty());  // the verdict zembtool prints
     }
+}
+
+TEST(SelftestProbes, AWrongOrMissingFrameFailsItsProbes) {
+    FrameImage black;
+    black.width = 640, black.height = 480;
+    black.rgba.assign(640u * 480u * 4u, 0);
+    struct Case {
+        const char* frame;
+        std::size_t probes, failed;
+    } cases[] = {
+        {"clear", 2, 2},      // black is not (0x33, 0x66, 0x99)
+        {"gamma", 4, 3},      // only the black quadrant matches
+        {"nope", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(selftestProbes(c.frame).size(), c.probes) << c.frame;
+        EXPECT_EQ(failedSelftestProbes(c.frame, black).size(), c.failed) << c.frame;
+    }
+    std::uint8_t* corner = &black.rgba[(360u * 640u + 480u) * 4u];  // the probe expecting (0, 0, 0)
+    corner[0] = 2;  // within the tolerance
+    EXPECT_EQ(failedSelftestProbes("gamma", black).size(), 3u);
+    corner[0] = 3;  // past it
+    EXPECT_EQ(failedSelftestProbes("gamma", black).size(), 4u);
+    FrameImage empty;
+    EXPECT_EQ(failedSelftestProbes("upload16", empty).size(), 1u);  // no frame at all fails every probe
 }
 
 TEST_F(SelftestFrames, TheListHasTheEightFramesInOrder) {

@@ -62,9 +62,7 @@ TEST(WeldOp, LimitZeroWeldsNothingButRecomputesFlatNormals) {
     MeshNode& node = test::meshAt(scene.table, 0);
     const auto cube = node.vertices;
     for (MeshVertex& v : node.vertices) v.nx = v.ny = v.nz = 0;
-    setWeldPrinting(false);
     modifier<WeldOp>({0})->execute(0);
-    setWeldPrinting(true);
     EXPECT_EQ(node.vertices, cube);
     EXPECT_EQ(node.indexCount, 0);
 }

@@ -1,7 +1,10 @@
 // The topology tools: index, unindex, weld, computeNormals, subdivide, flipFaces.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <cstring>
 #include <limits>
 
@@ -161,7 +164,7 @@ TEST(Weld, InPlaceOrderDependentBoxTest) {
         {0.8f, {0.0f, 0.8f, 1.6f}},  // a difference of exactly the limit is not welded
         {2.0f, {0.0f, 0.0f, 0.0f}},
     };
-    setWeldPrinting(false);
+    DebugCapture trace;
     for (const Case& c : cases) {
         MeshNode node(1);
         for (int i = 0; i < 3; ++i) node.vertices[i] = {0.8f * static_cast<float>(i), 0, 0, 0, 0, 0, 0, 0};
@@ -173,20 +176,119 @@ TEST(Weld, InPlaceOrderDependentBoxTest) {
         unindex(node);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(node.vertices[i].x, c.x[i]) << "limit " << c.limit << " corner " << i;
     }
-    setWeldPrinting(true);
 }
 
-TEST(Weld, PrintsItsLimitUnlessTurnedOff) {
+TEST(Weld, TracesItsLimitToTheDebugOutputNotStdout) {
     MeshNode node;
     buildCube(node);
+    DebugCapture trace;
     testing::internal::CaptureStdout();
-    weld(node, 1.0f);  // unindexed: prints, then stops
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "limitval= 1.000000\n");
-    setWeldPrinting(false);
-    testing::internal::CaptureStdout();
-    weld(node, 1.0f);
+    weld(node, 1.0f);  // unindexed: traces, then stops
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    setWeldPrinting(true);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"limitval= 1.000000\n"}));
+}
+
+// The pairwise loops weld stands for: corner j takes corner i's vertex, in
+// place, so later comparisons see the earlier rewrites.
+void pairwiseWeld(MeshNode& node, float limit) {
+    const int n = node.indexCount;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i; j < n; ++j) {
+            const MeshVertex& a = node.vertices[static_cast<std::size_t>(node.indices[i])];
+            const MeshVertex& b = node.vertices[static_cast<std::size_t>(node.indices[j])];
+            if (std::fabs(a.x - b.x) < limit && std::fabs(a.y - b.y) < limit && std::fabs(a.z - b.z) < limit)
+                node.indices[j] = node.indices[i];
+        }
+    }
+}
+
+using Next = std::function<std::uint32_t()>;
+using Position = std::function<std::array<float, 3>(int, Next&)>;
+
+// Makes `node` a mesh of `corners` corners over `distinct` vertices placed by
+// `position`, the corners' vertices drawn from a generator seeded with `seed`.
+void indexedMesh(MeshNode& node, int corners, int distinct, unsigned seed, const Position& position) {
+    node.vertices.assign(static_cast<std::size_t>(distinct), MeshVertex{});
+    node.vertexCount = distinct;
+    std::uint32_t state = seed * 2654435761u + 1;
+    Next next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int v = 0; v < distinct; ++v) {
+        const std::array<float, 3> p = position(v, next);
+        MeshVertex& vertex = node.vertices[static_cast<std::size_t>(v)];
+        vertex = MeshVertex{};
+        vertex.x = p[0], vertex.y = p[1], vertex.z = p[2];
+    }
+    node.indices.resize(static_cast<std::size_t>(corners));
+    node.indexCount = corners;
+    for (int c = 0; c < corners; ++c)
+        node.indices[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(next() % static_cast<std::uint32_t>(distinct));
+}
+
+TEST(Weld, SameVerticesAndIndicesAsThePairwiseLoops) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto unit = [](Next& next) { return static_cast<float>(next() % 10000) / 10000.0f; };
+    struct Case {
+        const char* name;
+        int corners, distinct;
+        std::vector<float> limits;
+        Position position;
+    } cases[] = {
+        {"random in a unit cube", 600, 300, {0.0f, 0.01f, 0.05f, 0.1f, 0.3f, 1.0f, 2.55f},
+         [&](int, Next& next) { return std::array<float, 3>{unit(next), unit(next), unit(next)}; }},
+        {"on a coarse lattice (ties at the limit)", 500, 200, {0.1f, 0.2f, 0.25f, 0.3f},
+         [](int, Next& next) {
+             auto step = [&next] { return static_cast<float>(next() % 6) * 0.1f; };
+             return std::array<float, 3>{step(), step(), step()};
+         }},
+        {"a chain 0.8 apart", 300, 100, {0.5f, 0.8f, 0.81f, 1.0f, 1.7f},
+         [](int v, Next&) { return std::array<float, 3>{0.8f * static_cast<float>(v % 37), 0, 0}; }},
+        {"all in one point", 200, 50, {0.01f, 1.0f}, [](int, Next&) { return std::array<float, 3>{3, 3, 3}; }},
+        {"NaN, infinity and huge values", 400, 60, {0.5f, 1e30f, 3e38f, inf, nan, -1.0f, 1e-45f},
+         [&](int v, Next& next) {
+             const float special[] = {nan, inf, -inf, 3.4e38f, -3.4e38f, 1e-40f, 0.0f, -0.0f};
+             return std::array<float, 3>{special[v % 8], unit(next), special[(v / 8) % 8]};
+         }},
+        {"far from the origin with a tiny limit", 400, 100, {1e-30f, 1e-6f, 1e-3f},
+         [&](int, Next& next) { return std::array<float, 3>{1e20f + unit(next) * 1e14f, unit(next), -7.5f}; }},
+        {"denormals", 300, 80, {1e-45f, 1e-40f, 1e-38f},
+         [](int, Next& next) {
+             return std::array<float, 3>{static_cast<float>(next() % 50) * 1e-42f, 0, static_cast<float>(next() % 3) * 1e-41f};
+         }},
+    };
+    DebugCapture trace;
+    for (const Case& c : cases) {
+        for (float limit : c.limits) {
+            for (unsigned seed = 1; seed <= 4; ++seed) {
+                MeshNode fast(1), slow(1);
+                indexedMesh(fast, c.corners, c.distinct, seed, c.position);
+                indexedMesh(slow, c.corners, c.distinct, seed, c.position);
+                weld(fast, limit);
+                pairwiseWeld(slow, limit);
+                EXPECT_EQ(fast.indices, slow.indices) << c.name << ", limit " << limit << ", seed " << seed;
+                // Neither touches the vertices (compared as bytes: NaN is not equal to itself).
+                ASSERT_EQ(fast.vertices.size(), slow.vertices.size());
+                EXPECT_EQ(std::memcmp(fast.vertices.data(), slow.vertices.data(),
+                                      fast.vertices.size() * sizeof(MeshVertex)), 0) << c.name;
+            }
+        }
+    }
+}
+
+TEST(Weld, IndicesOutsideTheVertexArrayLeaveTheMeshUntouched) {
+    MeshNode node(1);
+    indexedMesh(node, 30, 10, 1, [](int, Next&) { return std::array<float, 3>{0, 0, 0}; });
+    node.indices[7] = 10;
+    const auto before = node.indices;
+    DebugCapture trace;
+    weld(node, 1.0f);
+    EXPECT_EQ(node.indices, before);
+    node.indices[7] = -1;
+    weld(node, 1.0f);
+    EXPECT_EQ(node.indices[7], -1);
 }
 
 TEST(ComputeNormals, FlatUnitNormalsAndZeroForDegenerateTriangles) {

@@ -16,7 +16,7 @@ class MusicCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         tool_ = builtProgram("zembtool");
-        if (!std::ifstream(tool_)) GTEST_SKIP() << "zembtool is not built";
+        ASSERT_TRUE(std::ifstream(tool_)) << tool_ << " is not built";
     }
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const std::string path = std::string(ZEMB_BINARY_DIR) + "/" + name;

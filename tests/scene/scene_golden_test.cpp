@@ -123,7 +123,8 @@ protected:
     void SetUp() override {
         std::string error;
         device = GlDevice::createHeadless(&error);
-        if (!device) GTEST_SKIP() << "no headless OpenGL 3.3: " << error;
+        // make test installs Mesa: a missing device is a fault here, not a reason to skip.
+        ASSERT_TRUE(device) << "no headless OpenGL 3.3: " << error;
         setRenderDevice(device.get());
         setFixedRenderStates(*device, device->caps(), 640, 480);
         registerAllOperators();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -54,6 +55,30 @@ TEST(SceneTool, CheckListsEveryProblemWithItsOffset) {
     EXPECT_NE(r.err.find("node slot 9 holds no node"), std::string::npos) << r.err;
 }
 
+TEST(SceneTool, CheckPrintsTheFirstTwentyProblemsThenHowManyMore) {
+    // 25 objects whose material number does not exist: 25 problems.
+    std::vector<ObjectSpec> objects{cameraObject(0, 5)};
+    for (int i = 0; i < 25; ++i) objects.push_back(ObjectSpec{boxOp(1, 1, 1, 0), {}, {}, 7});
+    const CommandResult r = scene("check " + writeTemp("many.bin", sceneStream({MaterialSpec{}}, objects)));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["problems"].size(), 25u) << "the JSON keeps them all";
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
+    EXPECT_NE(r.err.find(": and 5 more\n"), std::string::npos) << r.err;
+}
+
+TEST(SceneTool, CheckAndDumpPrintOneLineUnlessPretty) {
+    const std::string file = writeTemp("lines.bin", soundScene());
+    for (const char* action : {"check ", "dump "}) {
+        CommandResult r = scene(action + file);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << action;
+        const CommandResult pretty = scene(action + file + " --pretty");
+        ASSERT_EQ(pretty.exitCode, 0) << pretty.err;
+        EXPECT_GT(std::count(pretty.out.begin(), pretty.out.end(), '\n'), 3) << action;
+        EXPECT_EQ(nlohmann::json::parse(pretty.out), nlohmann::json::parse(r.out)) << action;
+    }
+}
+
 TEST(SceneTool, DumpPrintsTheBuiltScene) {
     const CommandResult r = scene("dump " + writeTemp("dump.bin", soundScene()));
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -90,6 +115,8 @@ TEST(SceneTool, BadInputIsOneClearLine) {
         {"dump " + writeTemp("short.bin", Bytes{1, 0, 0}), "stream ends early"},
         {"render " + writeTemp("r.bin", soundScene()) + " --time 1 --out x.png", "--textures"},
         {"render " + writeTemp("r.bin", soundScene()) + " --textures a b", "four texture group files"},
+        {"render " + writeTemp("r.bin", soundScene()) + " --textures a b c d --out x.jpg", ".png"},
+        {"check " + writeTemp("r.bin", soundScene()) + " --bogus", "unknown option '--bogus'"},
     };
     for (const Case& c : cases) {
         const CommandResult r = scene(c.args);
@@ -108,7 +135,6 @@ TEST(SceneTool, RenderWritesAFramePng) {
     std::remove(out.c_str());
     const CommandResult r =
         scene("render " + writeTemp("render.bin", soundScene()) + " --textures" + groups + " --time 2 --out " + out);
-    if (r.exitCode == 1 && r.err.find("no headless OpenGL") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     EXPECT_EQ(json["width"], 640);
@@ -117,6 +143,15 @@ TEST(SceneTool, RenderWritesAFramePng) {
     char signature[8] = {};
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+
+    // The scene has one camera: camera 1 does not exist.
+    const std::string none = std::string(ZEMB_BINARY_DIR) + "/scene_tool_no_camera.png";
+    std::remove(none.c_str());
+    const CommandResult missing =
+        scene("render " + writeTemp("render.bin", soundScene()) + " --textures" + groups + " --camera 1 --out " + none);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("no camera 1: the scene has 1 camera"), std::string::npos) << missing.err;
+    EXPECT_FALSE(std::ifstream(none).good());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // zembtool ramp and the tool's common behaviour.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "support/run_command.h"
@@ -40,7 +43,36 @@ TEST(ZembTool, ADirectoryGivenAsAnInputFileIsUnreadable) {
         const CommandResult r = runCommand(builtProgram("zembtool") + " " + args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("cannot read"), std::string::npos) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("is a directory"), std::string::npos) << args << ": " << r.err;
     }
+}
+
+TEST(ZembTool, EverySubcommandRefusesUnknownOptionsWithStatus2) {
+    const std::string dir = ::testing::TempDir();
+    const std::string module = std::string(ZEMB_BINARY_DIR) + "/generated/content/zemb.xm";
+    const std::string scene = std::string(ZEMB_SOURCE_DIR) + "/content/scenes/part1.zsrc";
+    for (const std::string& args : std::vector<std::string>{"content asm " + scene + " --out " + dir + "u.bin --bogus", "content disasm " + dir + "u.bin --bogus",
+          "scene check " + dir + "u.bin --bogus", "scene dump " + dir + "u.bin --bogus",
+          "music info " + module + " --bogus", "music render " + module + " --out " + dir + "u.wav --bogus",
+          "music play " + module + " --null --bogus", "ops decode 1000 --bogus", "mesh build 10 --out x.obj --bogus",
+          "texture run x --slot 1 --out x.png --bogus", "gl selftest --out " + dir + " --bogus", "ramp --t 1 --bogus"}) {
+        const CommandResult r = runCommand(builtProgram("zembtool") + " " + args);
+        EXPECT_EQ(r.exitCode, 2) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("'--bogus'"), std::string::npos) << args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << args << ": " << r.out;
+    }
+}
+
+TEST(ZembTool, OutputsWithTheWrongExtensionAreRefused) {
+    const std::string dir = ::testing::TempDir();
+    const std::string module = std::string(ZEMB_BINARY_DIR) + "/generated/content/zemb.xm";
+    const CommandResult r =
+        runCommand(builtProgram("zembtool") + " music render " + module + " --seconds 1 --out " + dir + "x.mp3");
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(".wav"), std::string::npos) << r.err;
+    std::ifstream written(dir + "x.mp3");
+    EXPECT_FALSE(written.good());
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ TEST(Canvas, RoundRectAsTheLoadingBar) {
 TEST(Canvas, RoundRectOutlineIsClosed) {
     Canvas c(40, 30, kBack);
     c.roundRect({5, 5, 35, 25}, 12, 8, kGrey, kBlack);
+    // Something is drawn: the middle is brush, the middle of each side is pen,
+    // the corner of the bounding box lies outside the rounded corner.
+    EXPECT_EQ(c.pixel(20, 15), kGrey);
+    for (auto [x, y] : {std::pair{20, 5}, {20, 24}, {5, 15}, {34, 15}}) EXPECT_EQ(c.pixel(x, y), kBlack) << x << "," << y;
+    EXPECT_EQ(c.pixel(5, 5), kBack);
+    EXPECT_EQ(c.pixel(4, 15), kBack);
+    EXPECT_EQ(c.pixel(35, 15), kBack);
     // Every brush pixel has four neighbours inside the figure (brush or pen).
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {

@@ -274,7 +274,7 @@ void runDisplayChecks() {
 TEST(WindowOnXvfb, ShowsFittedFramesAndDeliversKeysAndTitles) {
     if (std::getenv("ZEMB_TEST_DISPLAY")) return runDisplayChecks();  // the child
     Xvfb server;
-    if (!server.start()) GTEST_SKIP() << "Xvfb is not available (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(server.start()) << "Xvfb is not available (scripts/install-deps.sh installs it)";
     // A stuck child must not stall the suite: timeout ends it.
     const std::string env = "timeout -s KILL 120 env DISPLAY=" + server.display() + " ZEMB_TEST_DISPLAY=1 ";
     const CommandResult child =

@@ -243,4 +243,56 @@ const SelftestFrame* findSelftestFrame(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+struct NamedProbe {
+    const char* frame;
+    SelftestProbe probe;
+};
+
+const NamedProbe kProbes[] = {
+    {"clear", {0, 0, 0x33, 0x66, 0x99}},
+    {"clear", {639, 479, 0x33, 0x66, 0x99}},
+    {"textured", {160, 120, 255, 0, 0}},
+    {"textured", {480, 120, 0, 255, 0}},
+    {"textured", {160, 360, 0, 0, 255}},
+    {"textured", {480, 360, 255, 255, 255}},
+    {"textured", {0, 0, 255, 0, 0}},  // the top-left pixel samples texel (0, 0)
+    {"textured", {639, 479, 255, 255, 255}},
+    {"lit", {320, 240, 128, 64, 255}},
+    {"lit", {5, 5, 128, 64, 255}},
+    {"gamma", {160, 120, 0, 255, 255}},
+    {"gamma", {480, 120, 255, 0, 255}},
+    {"gamma", {160, 360, 255, 255, 0}},
+    {"gamma", {480, 360, 0, 0, 0}},
+    {"blend-add", {320, 240, 128, 96, 80}},
+    {"blend-alpha", {320, 240, 127, 127, 127}},
+    {"depth-cull", {100, 240, 255, 0, 0}},  // left third: red; the culled blue quad leaves it
+    {"depth-cull", {320, 240, 0, 255, 0}},  // middle: green in front of red
+    {"depth-cull", {540, 240, 0, 255, 0}},  // right third: green alone
+    {"upload16", {320, 240, 255, 123, 8}},  // (31, 15, 1) in five bits, widened
+};
+
+bool close(std::uint8_t a, std::uint8_t b) { return (a > b ? a - b : b - a) <= kSelftestTolerance; }
+
+}  // namespace
+
+std::vector<SelftestProbe> selftestProbes(const std::string& name) {
+    std::vector<SelftestProbe> out;
+    for (const NamedProbe& p : kProbes)
+        if (name == p.frame) out.push_back(p.probe);
+    return out;
+}
+
+std::vector<SelftestProbe> failedSelftestProbes(const std::string& name, const FrameImage& frame) {
+    const std::vector<SelftestProbe> probes = selftestProbes(name);
+    if (frame.width != 640 || frame.height != 480 || frame.rgba.size() != 640u * 480u * 4u) return probes;
+    std::vector<SelftestProbe> failed;
+    for (const SelftestProbe& p : probes) {
+        const std::uint8_t* px = frame.pixel(p.x, p.y);
+        if (!close(px[0], p.r) || !close(px[1], p.g) || !close(px[2], p.b)) failed.push_back(p);
+    }
+    return failed;
+}
+
 }  // namespace zemb

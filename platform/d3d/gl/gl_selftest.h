@@ -3,9 +3,11 @@
 // 16-bit textures). Drawn through the RenderDevice interface only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/d3d/gl/frame_image.h"
 #include "platform/d3d/render_device.h"
 
 namespace zemb {
@@ -17,6 +19,21 @@ struct SelftestFrame {
     // identity projection; the caller presents it. Sets every state it relies on.
     void (*draw)(RenderDevice& device);
 };
+
+// A pixel a frame must show, away from edges where no filtering or rounding
+// rule decides; each channel may differ by up to kSelftestTolerance.
+struct SelftestProbe {
+    int x, y;
+    std::uint8_t r, g, b;
+};
+constexpr int kSelftestTolerance = 2;
+
+// The probes of the frame of that name (empty for an unknown name).
+std::vector<SelftestProbe> selftestProbes(const std::string& name);
+
+// The probes a presented 640 x 480 frame fails (all of them when the frame
+// has another size).
+std::vector<SelftestProbe> failedSelftestProbes(const std::string& name, const FrameImage& frame);
 
 // The frames in order: clear, textured, lit, gamma, blend-add, blend-alpha, depth-cull, upload16.
 const std::vector<SelftestFrame>& selftestFrames();

@@ -1,0 +1,33 @@
+#include "app/run/capture_interrupt.h"
+
+#include <atomic>
+
+namespace zemb {
+
+namespace {
+
+std::atomic<int> gReceived{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read and written from a signal handler");
+
+extern "C" void onCaptureSignal(int signal) { gReceived.store(signal); }
+
+}  // namespace
+
+CaptureInterrupt::CaptureInterrupt() {
+    gReceived.store(0);
+    struct sigaction action {};
+    action.sa_handler = onCaptureSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // the frame loop looks at the flag; nothing else needs to know
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+}
+
+CaptureInterrupt::~CaptureInterrupt() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+}
+
+int CaptureInterrupt::received() { return gReceived.load(); }
+
+}  // namespace zemb
