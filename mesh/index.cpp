@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <vector>
 
 #include "mesh/topology.h"
 #include "platform/d3d/render_device.h"
 #include "platform/debug/debug_output.h"
+#include "platform/system/bit_cast.h"
 
 namespace zemb {
 
@@ -25,12 +25,7 @@ struct PositionKey {
     bool operator==(const PositionKey&) const = default;
 };
 
-std::uint32_t keyBits(float f) {
-    if (f == 0.0f) return 0u;
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);  // std::bit_cast, which the WebAssembly build's library lacks
-    return bits;
-}
+std::uint32_t keyBits(float f) { return f == 0.0f ? 0u : bitCast<std::uint32_t>(f); }
 
 PositionKey positionKey(const MeshVertex& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
 
