@@ -3,12 +3,17 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
 BUILD_FUZZ ?= build-fuzz
+BUILD_WEB  ?= build-web
+WEB_OUT    ?= out/web
+WEB_PORT   ?= 8080
+# Debian's emcc finds its node modules only through NODE_PATH on these machines.
+EMENV      := NODE_PATH=/usr/share/nodejs
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo test-asan test-tsan bench fuzz clean
+.PHONY: all deps configure build test demo test-asan test-tsan bench fuzz web web-serve test-web clean
 
 all: build
 
@@ -48,5 +53,26 @@ fuzz: deps
 	@bash scripts/install-deps.sh clang
 	@bash fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# The demo as a web page: out/web/index.html, zemb.js, zemb.wasm (emscripten
+# from Debian; the content bytes come from the desktop build's host tools).
+web: configure
+	@bash scripts/install-deps.sh emscripten libstb-dev
+	@cmake --build $(BUILD) -j $(JOBS) --target zembasm xmgen
+	@$(EMENV) emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release -DZEMB_HOST_TOOLS=$(CURDIR)/$(BUILD)/content \
+		-DZEMB_WEB_OUT=$(abspath $(WEB_OUT)) > $(BUILD_WEB).configure.log 2>&1 || (cat $(BUILD_WEB).configure.log; exit 1)
+	@$(EMENV) cmake --build $(BUILD_WEB) -j $(JOBS)
+	@bash scripts/web-size.sh $(WEB_OUT)
+
+# Serves out/web on the loopback interface only.
+web-serve: web
+	@echo "zemb: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	@/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
+
+# The page in headless Chromium (software WebGL), against the desktop build's textures.
+test-web: web
+	@bash scripts/install-deps.sh chromium python3-websocket
+	@cmake --build $(BUILD) -j $(JOBS) --target zembtool
+	@timeout 600 /usr/bin/python3 scripts/test_web.py --web $(WEB_OUT) --build $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD)*.configure.log $(BUILD_FUZZ).configure.log
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD)*.configure.log $(BUILD_FUZZ).configure.log

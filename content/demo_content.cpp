@@ -1,17 +1,15 @@
 #include "content/demo_content.h"
 
-#include "content/register_operators.h"
+#include "content/content_build.h"
 #include "scene/scene_render.h"
 #include "texture/texture_store.h"
 
 namespace zemb {
 
 DemoContent::DemoContent(const ContentStreams& streams, int bitsPerPixel) {
-    registerAllOperators();
-    std::string error = buildTextures(streams.textureGroups, bitsPerPixel);
-    if (!error.empty()) buildError_ = "textures: " + error;
-    error = buildScenes(streams.scenes);
-    if (!error.empty() && buildError_.empty()) buildError_ = error;
+    ContentBuild build(streams, bitsPerPixel);
+    build.finish();
+    buildError_ = build.error();
 }
 
 std::string DemoContent::rebuildScene(int part, SceneStream stream) {
@@ -27,6 +25,8 @@ std::string DemoContent::rebuildAll(const ContentStreams& streams, int bitsPerPi
     const std::string scenes = buildScenes(streams.scenes);
     return error.empty() ? scenes : error;
 }
+
+DemoContent::DemoContent(const ContentBuild& finished) : buildError_(finished.error()) {}
 
 void DemoContent::render(int part, float time, int camera) { zemb::render(part, time, camera); }
 

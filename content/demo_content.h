@@ -17,11 +17,15 @@ struct ContentStreams {
     std::array<SceneStream, kPartCount> scenes{};
 };
 
+class ContentBuild;
+
 class DemoContent {
 public:
     // Registers the operator classes, runs buildTextures (16-bit textures when
     // bitsPerPixel is below 24) and then buildScenes. Needs the render device.
     DemoContent(const ContentStreams& streams, int bitsPerPixel);
+    // The content of a build that has run all its steps (content_build.h).
+    explicit DemoContent(const ContentBuild& finished);
 
     // Brings the part's scene to `time` and draws it with camera number `camera`.
     void render(int part, float time, int camera);

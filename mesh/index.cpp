@@ -1,7 +1,6 @@
 // index and unindex: between one vertex per corner and distinct vertices
 // with a triangle-list index array.
 #include <cstddef>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "mesh/topology.h"
 #include "platform/d3d/render_device.h"
 #include "platform/debug/debug_output.h"
+#include "platform/system/bit_cast.h"
 
 namespace zemb {
 
@@ -25,7 +25,7 @@ struct PositionKey {
     bool operator==(const PositionKey&) const = default;
 };
 
-std::uint32_t keyBits(float f) { return f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f); }
+std::uint32_t keyBits(float f) { return f == 0.0f ? 0u : bitCast<std::uint32_t>(f); }
 
 PositionKey positionKey(const MeshVertex& v) { return {keyBits(v.x), keyBits(v.y), keyBits(v.z)}; }
 

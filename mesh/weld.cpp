@@ -13,12 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <bit>
 #include <unordered_map>
 #include <vector>
 
 #include "mesh/topology.h"
 #include "platform/debug/debug_output.h"
+#include "platform/system/bit_cast.h"
 
 namespace zemb {
 
@@ -49,17 +49,17 @@ double nextCell(double c, int direction) {
 struct CellKey {
     double x, y, z;
     bool operator==(const CellKey& o) const {
-        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(o.x) &&
-               std::bit_cast<std::uint64_t>(y) == std::bit_cast<std::uint64_t>(o.y) &&
-               std::bit_cast<std::uint64_t>(z) == std::bit_cast<std::uint64_t>(o.z);
+        return bitCast<std::uint64_t>(x) == bitCast<std::uint64_t>(o.x) &&
+               bitCast<std::uint64_t>(y) == bitCast<std::uint64_t>(o.y) &&
+               bitCast<std::uint64_t>(z) == bitCast<std::uint64_t>(o.z);
     }
 };
 
 struct CellHash {
     std::size_t operator()(const CellKey& k) const {
-        std::uint64_t h = std::bit_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= (std::bit_cast<std::uint64_t>(k.y) + 0x7F4A7C159E3779B9ull) * 0xC2B2AE3D27D4EB4Full;
-        h ^= (std::bit_cast<std::uint64_t>(k.z) + 0x165667B19E3779F9ull) * 0x94D049BB133111EBull;
+        std::uint64_t h = bitCast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= (bitCast<std::uint64_t>(k.y) + 0x7F4A7C159E3779B9ull) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (bitCast<std::uint64_t>(k.z) + 0x165667B19E3779F9ull) * 0x94D049BB133111EBull;
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
 };

@@ -123,6 +123,11 @@ bool startPlaybackAt(Song* song, double seconds) {
     waveOutWrite(gHandle, &gHeader, sizeof(WAVEHDR));
     gPlaying.store(true);
     gStop.store(0);
+    if (!audioThreadsAvailable()) {
+        // One thread only: the device refills the ring itself after each buffer it takes.
+        setAudioRefill(&refillPlayedBlocks);
+        return true;
+    }
     gDone.store(0);  // before the thread exists, so that a stop right away waits for it
     gThread = std::thread(audioThread);
     setThreadTimeCritical(gThread);
@@ -131,6 +136,7 @@ bool startPlaybackAt(Song* song, double seconds) {
 
 bool stopPlayback(Song* song) {
     if (!song) return false;
+    setAudioRefill(nullptr);
     gStop.store(1);
     while (gBusy.load()) std::this_thread::yield();
     if (gThread.joinable()) {
@@ -153,22 +159,26 @@ bool pausePlayback(Song* song) {
     return true;
 }
 
+void refillPlayedBlocks() {
+    const MixerConfig config = mixerConfig();
+    MMTIME time{};
+    time.wType = TIME_BYTES;
+    waveOutGetPosition(gHandle, &time, sizeof(MMTIME));
+    const std::uint32_t framesPlayed = time.u.cb / 4;
+    const int playingBlock =
+        static_cast<int>((framesPlayed % static_cast<std::uint32_t>(config.ringFrames)) / config.blockFrames);
+    publishDevicePosition(time.u.cb, playingBlock);
+    while (ringIndex() != playingBlock) {
+        gBusy.store(1);
+        mixNextBlock();
+        gBusy.store(0);
+    }
+}
+
 int audioThread() {
     gDone.store(0);
-    const MixerConfig config = mixerConfig();
     while (!gStop.load()) {
-        MMTIME time{};
-        time.wType = TIME_BYTES;
-        waveOutGetPosition(gHandle, &time, sizeof(MMTIME));
-        const std::uint32_t framesPlayed = time.u.cb / 4;
-        const int playingBlock =
-            static_cast<int>((framesPlayed % static_cast<std::uint32_t>(config.ringFrames)) / config.blockFrames);
-        publishDevicePosition(time.u.cb, playingBlock);
-        while (ringIndex() != playingBlock) {
-            gBusy.store(1);
-            mixNextBlock();
-            gBusy.store(0);
-        }
+        refillPlayedBlocks();
         Sleep(kAudioPollMs);
     }
     gDone.store(1);

@@ -30,7 +30,11 @@ bool startPlaybackAt(Song* song, double seconds);
 bool stopPlayback(Song* song);
 // Stops playback and silences the ring the device keeps looping (a pause).
 bool pausePlayback(Song* song);
-// The audio thread's routine: poll the position, refill, sleep 5 ms; returns 0.
+// One look at the device: reads its play position and mixes anew every block
+// it has left. The audio thread runs it every 5 ms; without threads the device
+// runs it after each buffer it takes.
+void refillPlayedBlocks();
+// The audio thread's routine: refillPlayedBlocks, sleep 5 ms, until stopped; returns 0.
 int audioThread();
 
 // The three flags shared with the audio thread.

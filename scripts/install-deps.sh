@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 # Usage: scripts/install-deps.sh [extra-package...]
+# (`make web` adds emscripten and libstb-dev; `make test-web` chromium and python3-websocket.)
 set -euo pipefail
 
 packages=(

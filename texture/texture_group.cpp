@@ -57,11 +57,15 @@ std::string buildTextures(std::span<const TextureGroup> groups, int bitsPerPixel
         if (!error.empty() && firstError.empty()) firstError = "group " + std::to_string(g) + ": " + error;
         stored = keepGroupImages(groups[g], stored);
     }
+    uploadTextureStore(bitsPerPixel);
+    return firstError;
+}
+
+void uploadTextureStore(int bitsPerPixel) {
     const bool sixteenBit = usesSixteenBitTextures(bitsPerPixel);
     TextureStore& store = textureStore();
     for (int k = 0; k < kTextureCount; ++k)
         store.handles[k] = uploadImage(store.images[k].bytes(), kImageSize, kImageSize, sixteenBit);
-    return firstError;
 }
 
 }  // namespace zemb

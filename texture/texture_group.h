@@ -28,6 +28,10 @@ std::string runGroupOperators(const TextureGroup& group);
 // tenth image are dropped; a slot index of 30 or more stores a black image.
 int keepGroupImages(const TextureGroup& group, int storeIndex);
 
+// Uploads the ten kept images as device textures in texture number order, as
+// 16-bit textures when `bitsPerPixel` is below 24.
+void uploadTextureStore(int bitsPerPixel);
+
 // The whole pipeline: every group in order, then the upload of the ten images
 // in texture number order, as 16-bit textures when the display mode's
 // `bitsPerPixel` (from the display settings, passed by the caller so this

@@ -6,6 +6,7 @@
 
 #include "app/shell/display_settings.h"
 #include "content/content_dir.h"
+#include "content/content_build.h"
 #include "content/demo_content.h"
 #include "content/embedded.h"
 #include "music/output.h"
@@ -36,10 +37,31 @@ int DemoRuntime::bitsPerPixel() const {
     return displaySettings().bitsPerPixel > 0 ? displaySettings().bitsPerPixel : 32;
 }
 
+// One step of the content build (the web build runs one per animation frame).
+bool DemoRuntime::buildContentStep() {
+    if (content_) return true;
+    if (!build_) {
+        const ContentStreams streams = files_ ? files_->streams() : embeddedContentStreams();
+        build_ = std::make_unique<ContentBuild>(streams, bitsPerPixel());
+    }
+    build_->step();
+    if (!build_->done()) return false;
+    content_ = std::make_unique<DemoContent>(*build_);
+    build_.reset();
+    return true;
+}
+
+int DemoRuntime::contentStepsDone() const {
+    if (content_) return ContentBuild::kStepCount;
+    return build_ ? build_->stepsDone() : 0;
+}
+
+int DemoRuntime::contentStepCount() { return ContentBuild::kStepCount; }
+
 void DemoRuntime::buildContent(void* self) {
     auto* runtime = static_cast<DemoRuntime*>(self);
-    const ContentStreams streams = runtime->files_ ? runtime->files_->streams() : embeddedContentStreams();
-    runtime->content_ = std::make_unique<DemoContent>(streams, runtime->bitsPerPixel());
+    while (!runtime->buildContentStep()) {
+    }
 }
 
 void DemoRuntime::createMusic(void* self) {

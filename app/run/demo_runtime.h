@@ -12,6 +12,7 @@
 
 namespace zemb {
 
+class ContentBuild;
 class DemoContent;
 class ModulePlayer;
 struct ContentFiles;
@@ -28,6 +29,13 @@ public:
 
     // The driver's services bound to this runtime.
     DemoServices services();
+
+    // One step of the content build; true once the content is built. The
+    // driver's buildContent runs whatever steps are left.
+    bool buildContentStep();
+    // Steps run so far and in all (for a progress display).
+    int contentStepsDone() const;
+    static int contentStepCount();
 
     // Stops and destroys the music player (the capture's end: the WAV file is finished).
     void stopMusic();
@@ -60,6 +68,7 @@ private:
     std::unique_ptr<ContentFiles> files_;  // a copy of the content given, changed by reloads
     double musicStart_ = 0;
     std::function<void()> overlay_;
+    std::unique_ptr<ContentBuild> build_;
     std::unique_ptr<DemoContent> content_;
     std::unique_ptr<ModulePlayer> music_;
 };

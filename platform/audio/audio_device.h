@@ -32,11 +32,13 @@ enum class AudioOutputKind {
 // Selects the backend for the next waveOutOpen (and the capture file).
 void selectAudioOutput(AudioOutputKind kind, const std::string& capturePath = {});
 AudioOutputKind selectedAudioOutput();
-// The backend the last successful waveOutOpen used ("sdl", "null", "capture"), or "".
+// The backend the last successful waveOutOpen used (kSoundDeviceName, "null", "capture"), or "".
 const char* openedAudioBackend();
 
 // Backend factories; null when the backend cannot open.
-std::unique_ptr<AudioDevice> openSdlAudioDevice(const WAVEFORMATEX& format);
+// The sound device: SDL2 audio ("sdl"), or Web Audio in a browser ("webaudio").
+std::unique_ptr<AudioDevice> openSoundDevice(const WAVEFORMATEX& format);
+extern const char* const kSoundDeviceName;
 std::unique_ptr<AudioDevice> openNullAudioDevice(const WAVEFORMATEX& format);
 std::unique_ptr<AudioDevice> openCaptureAudioDevice(const WAVEFORMATEX& format, const std::string& path);
 

@@ -119,7 +119,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> openSdlAudioDevice(const WAVEFORMATEX& format) {
+const char* const kSoundDeviceName = "sdl";
+
+std::unique_ptr<AudioDevice> openSoundDevice(const WAVEFORMATEX& format) {
     auto device = std::make_unique<SdlAudioDevice>();
     if (!device->open(format)) return nullptr;
     return device;

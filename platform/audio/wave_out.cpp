@@ -13,6 +13,7 @@ std::mutex gSelectionMutex;
 AudioOutputKind gKind = AudioOutputKind::Automatic;
 std::string gCapturePath;
 std::atomic<const char*> gOpenedBackend{""};
+std::atomic<void (*)()> gRefill{nullptr};
 
 bool supportedFormat(const WAVEFORMATEX& f) {
     return f.wFormatTag == WAVE_FORMAT_PCM && f.wBitsPerSample == 16 && (f.nChannels == 1 || f.nChannels == 2) &&
@@ -31,14 +32,14 @@ std::unique_ptr<AudioDevice> openSelected(const WAVEFORMATEX& format) {
     const char* name = "";
     switch (kind) {
     case AudioOutputKind::Automatic:
-        device = openSdlAudioDevice(format);
-        name = "sdl";
+        device = openSoundDevice(format);
+        name = kSoundDeviceName;
         if (!device) {
             device = openNullAudioDevice(format);
             name = "null";
         }
         break;
-    case AudioOutputKind::Device: device = openSdlAudioDevice(format); name = "sdl"; break;
+    case AudioOutputKind::Device: device = openSoundDevice(format); name = kSoundDeviceName; break;
     case AudioOutputKind::Null: device = openNullAudioDevice(format); name = "null"; break;
     case AudioOutputKind::Capture: device = openCaptureAudioDevice(format, path); name = "capture"; break;
     }
@@ -112,6 +113,12 @@ MMRESULT waveOutClose(HWAVEOUT handle) {
     handle->reset();
     delete handle;
     return MMSYSERR_NOERROR;
+}
+
+void setAudioRefill(void (*refill)()) { gRefill.store(refill); }
+
+void runAudioRefill() {
+    if (auto refill = gRefill.load()) refill();
 }
 
 }  // namespace zemb

@@ -88,4 +88,11 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size);
 MMRESULT waveOutReset(HWAVEOUT handle);
 MMRESULT waveOutClose(HWAVEOUT handle);
 
+// Without audio threads (audioThreadsAvailable), the sound device calls
+// `refill` after every buffer it takes from the ring, on the program's one
+// thread; null stops the calls.
+void setAudioRefill(void (*refill)());
+// Called by such a device: runs the installed refill routine, if any.
+void runAudioRefill();
+
 }  // namespace zemb

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ops/operator_classes.h"
+#include "platform/system/simd_clones.h"
 #include "texture/ops/op_support.h"
 #include "texture/scratch_buffers.h"
 
@@ -14,7 +15,7 @@ inline std::uint32_t divideBy9(std::uint32_t sum) { return (sum * 7282u) >> 16; 
 
 // One pass over a plane: every byte becomes the mean (truncated) of the nine
 // bytes around it in `input`. Column sums first, then row sums.
-__attribute__((target_clones("avx2", "default")))
+ZEMB_AVX2_CLONES
 void boxPass(const std::uint8_t* input, std::uint8_t* output) {
     std::uint32_t columns[kImageSize + 2];
     for (int y = 0; y < kImageSize; ++y) {

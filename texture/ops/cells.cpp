@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "ops/operator_classes.h"
+#include "platform/system/simd_clones.h"
 #include "ops/track.h"
 #include "platform/random/random.h"
 #include "texture/ops/op_support.h"
@@ -57,7 +58,7 @@ constexpr SquareRow kSquares;
 
 // Step 1 for one row: per pixel, the least torus distance, the first point
 // that reaches it and the best value before that point.
-__attribute__((target_clones("avx2", "default")))
+ZEMB_AVX2_CLONES
 void nearestInRow(const CellPoints& points, int y, std::int32_t* best, std::int32_t* before,
                   std::int32_t* winner) {
     for (int x0 = 0; x0 < kImageSize; x0 += kLaneCount) {

@@ -6,8 +6,7 @@ namespace zemb {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
-void main() {
+const std::string kVertex = std::string(kGlslHeader) + R"(void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -18,8 +17,7 @@ void main() {
 // output pixel takes 2f source pixels, weighted by their distance to the centre.
 // The source holds linear light (averaging display values would make edges
 // too dark); the second direction encodes the result as sRGB display values.
-const char* kFragment = R"(#version 330 core
-uniform sampler2D uSource;
+const std::string kFragment = std::string(kGlslHeader) + R"(uniform sampler2D uSource;
 uniform int uAxis;
 uniform int uFactor;
 uniform int uEncode;

@@ -12,16 +12,14 @@ namespace zemb {
 
 namespace {
 
-const char* kGammaVertex = R"(#version 330 core
-void main() {
+const std::string kGammaVertex = std::string(kGlslHeader) + R"(void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // Each channel's 8-bit level indexes that channel's 256 ramp entries.
-const char* kGammaFragment = R"(#version 330 core
-uniform sampler2D uFrame;
+const std::string kGammaFragment = std::string(kGlslHeader) + R"(uniform sampler2D uFrame;
 uniform sampler2D uRamp;
 out vec4 fragColor;
 void main() {
@@ -112,7 +110,12 @@ bool FrameTarget::create(int width, int height, int depthBits, bool stencil, int
     finalColour_ = makeTexture(GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
     finalFramebuffer_ = makeTextureFramebuffer(finalColour_);
     if (!complete("presentation", error)) return false;
+#ifdef ZEMB_GLES
+    // WebGL 2 has no 16-bit normalised textures: the ramp goes up as floats of the same values.
+    rampTexture_ = makeTexture(GL_RGBA32F, 256, 1, GL_RGBA, GL_FLOAT);
+#else
     rampTexture_ = makeTexture(GL_RGBA16, 256, 1, GL_RGBA, GL_UNSIGNED_SHORT);
+#endif
     D3DGAMMARAMP identity;
     for (int i = 0; i < 256; ++i) identity.red[i] = identity.green[i] = identity.blue[i] = WORD(i * 257);
     setGammaRamp(identity);
@@ -167,9 +170,16 @@ void FrameTarget::resolveSamples() {
 void FrameTarget::uploadRamp() {
     glBindTexture(GL_TEXTURE_2D, rampTexture_);
     if (!rampDirty_) return;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+#ifdef ZEMB_GLES
+    std::array<float, 256 * 4> normalised;
+    for (size_t i = 0; i < ramp_.size(); ++i) normalised[i] = float(ramp_[i]) / 65535.0f;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_FLOAT, normalised.data());
+#else
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_SHORT, ramp_.data());
+#endif
     rampDirty_ = false;
 }
 

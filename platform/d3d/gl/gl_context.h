@@ -91,6 +91,12 @@ private:
     std::atomic<std::uint64_t> stateEpoch_{1};
 };
 
+#ifdef __EMSCRIPTEN__
+// The WebGL 2 context of the page's canvas, made on first use; null when the
+// browser offers no WebGL 2. The canvas's window and the adapter share it.
+std::shared_ptr<GlContext> canvasGlContext();
+#endif
+
 // Whether a GL_RENDERER string names a software rasteriser.
 bool isSoftwareRendererName(std::string_view renderer);
 

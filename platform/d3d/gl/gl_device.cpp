@@ -178,7 +178,9 @@ bool GlDevice::Impl::createGlObjects(std::string* error) {
     glGenVertexArrays(1, &vertexArray);
     glGenSamplers(GLsizei(samplers.size()), samplers.data());
     samplerDirty.fill(true);
+#ifndef ZEMB_GLES  // WebGL 2 always takes the last vertex
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex, as D3D does
+#endif
     glFrontFace(GL_CCW);  // D3D's clockwise front faces, in the upside-down frame
     context->setSwapInterval(settings.presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     if (glGetError() != GL_NO_ERROR) {

@@ -49,7 +49,11 @@ GLenum addressMode(DWORD address, bool mirrorClamp) {
     switch (address) {
         case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
         case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+#ifdef ZEMB_GLES
+        case D3DTADDRESS_BORDER: return GL_CLAMP_TO_EDGE;  // WebGL 2 has no border colour
+#else
         case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+#endif
         case D3DTADDRESS_MIRRORONCE: return mirrorClamp ? kMirrorClampToEdge : GL_MIRRORED_REPEAT;
         default: return GL_REPEAT;
     }
@@ -179,18 +183,22 @@ void GlDevice::Impl::applySampler(DWORD stage, bool mipmapped) {
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(addressMode(tss(D3DTSS_ADDRESSU), mirrorClampToEdge)));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(addressMode(tss(D3DTSS_ADDRESSV), mirrorClampToEdge)));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GLint(addressMode(tss(D3DTSS_ADDRESSW), mirrorClampToEdge)));
+#ifndef ZEMB_GLES
     float border[4];
     colourToFloats(tss(D3DTSS_BORDERCOLOR), border);
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+#endif
     const DWORD mag = tss(D3DTSS_MAGFILTER);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                         mag == D3DTEXF_NONE || mag == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
                         GLint(minificationFilter(tss(D3DTSS_MINFILTER), mipmapped ? tss(D3DTSS_MIPFILTER) : D3DTEXF_NONE)));
+#ifndef ZEMB_GLES  // WebGL 2 has no level-of-detail bias
     float bias = 0.0f;
     const DWORD biasBits = tss(D3DTSS_MIPMAPLODBIAS);
     std::memcpy(&bias, &biasBits, sizeof bias);
     glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::isfinite(bias) ? bias : 0.0f);
+#endif
     glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(tss(D3DTSS_MAXMIPLEVEL)));
     samplerDirty[stage] = false;
     samplerMipmapped[stage] = mipmapped;
@@ -250,11 +258,14 @@ void GlDevice::Impl::applyRaster() {
     appliedValid = true;
 }
 
-bool GlDevice::Impl::applyVertexInput(const FvfLayout& layout) {
+bool GlDevice::Impl::applyVertexInput(const FvfLayout& layout, UINT firstVertex) {
     GlVertexBuffer* buffer = state.streamSource;
     const GLuint name = buffer->bind();
     const UINT stride = state.streamStride;
-    if (name == appliedVertexBuffer && stride == appliedStride && state.vertexShader == appliedFvf) return true;
+    if (name == appliedVertexBuffer && stride == appliedStride && state.vertexShader == appliedFvf &&
+        firstVertex == appliedFirstVertex)
+        return true;
+    const std::uintptr_t start = std::uintptr_t(firstVertex) * stride;
     auto attribute = [&](GLuint index, GLint size, int offset) {
         if (offset < 0) {
             glDisableVertexAttribArray(index);
@@ -262,7 +273,7 @@ bool GlDevice::Impl::applyVertexInput(const FvfLayout& layout) {
             return;
         }
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                              reinterpret_cast<const void*>(std::uintptr_t(offset)));
+                              reinterpret_cast<const void*>(start + std::uintptr_t(offset)));
         glEnableVertexAttribArray(index);
     };
     attribute(0, 3, 0);
@@ -271,6 +282,7 @@ bool GlDevice::Impl::applyVertexInput(const FvfLayout& layout) {
     appliedVertexBuffer = name;
     appliedStride = stride;
     appliedFvf = state.vertexShader;
+    appliedFirstVertex = firstVertex;
     return true;
 }
 
@@ -379,9 +391,15 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT, UINT s
     if (HRESULT hr = d.prepareDraw(); FAILED(hr)) return hr;
     d.applyVertexInput(layout);
     indexBuffer->bind();
-    glDrawElementsBaseVertex(mode, GLsizei(indices), indexBuffer->glIndexType(),
-                             reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexBuffer->indexSize()),
-                             GLint(base));
+    const void* firstIndex = reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexBuffer->indexSize());
+#ifdef ZEMB_GLES
+    // WebGL 2 has no base vertex: the attributes start at the base vertex instead.
+    if (base != 0) d.applyVertexInput(layout, UINT(base));
+    glDrawElements(mode, GLsizei(indices), indexBuffer->glIndexType(), firstIndex);
+    if (base != 0) d.applyVertexInput(layout, 0);
+#else
+    glDrawElementsBaseVertex(mode, GLsizei(indices), indexBuffer->glIndexType(), firstIndex, GLint(base));
+#endif
     ++d.stats.draws;
     return D3D_OK;
 }

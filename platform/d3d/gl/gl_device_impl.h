@@ -66,6 +66,7 @@ struct GlDevice::Impl final : ResourceOwner {
     GLuint appliedVertexBuffer = 0;
     UINT appliedStride = 0;
     DWORD appliedFvf = ~0u;
+    UINT appliedFirstVertex = 0;  // vertex the attributes start at (0 but where there is no base vertex)
 
     // What changed since the last draw.
     bool keyDirty = true, vertexConstantsDirty = true, fragmentConstantsDirty = true;
@@ -96,7 +97,7 @@ struct GlDevice::Impl final : ResourceOwner {
     void applyTextures();
     void applySampler(DWORD stage, bool mipmapped);
     void applyRaster();
-    bool applyVertexInput(const FvfLayout& layout);
+    bool applyVertexInput(const FvfLayout& layout, UINT firstVertex = 0);
     HRESULT clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
 
     // ResourceOwner.

@@ -1,8 +1,10 @@
 #include "platform/d3d/gl/gl_direct3d.h"
 
-#include <SDL2/SDL.h>
-
 #include <mutex>
+
+#ifndef __EMSCRIPTEN__
+#include <SDL2/SDL.h>
+#endif
 
 #include "platform/d3d/gl/device_window.h"
 #include "platform/d3d/gl/fit_rect.h"
@@ -32,6 +34,13 @@ AdapterRenderer probe(GlContext& context) {
     return result;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has one WebGL 2 context, on its canvas.
+AdapterRenderer probeAdapter() {
+    std::shared_ptr<GlContext> context = canvasGlContext();
+    return context ? probe(*context) : AdapterRenderer{};
+}
+#else
 // Headless GL first; on a display whose driver offers no EGL, a hidden window's context.
 AdapterRenderer probeAdapter() {
     if (auto context = GlContext::createHeadless()) return probe(*context);
@@ -44,6 +53,7 @@ AdapterRenderer probeAdapter() {
     SDL_DestroyWindow(window);
     return result;
 }
+#endif
 
 bool adapterHasHardwareTnL() {
     if (glDirect3DHooks().hardwareTnL) return *glDirect3DHooks().hardwareTnL;

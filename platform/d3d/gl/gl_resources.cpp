@@ -17,6 +17,42 @@ bool textureFormatInfo(D3DFORMAT format, TextureFormatInfo* info) {
     }
 }
 
+namespace {
+// A field of `bits` bits widened to 8 bits, rounded.
+BYTE widen(unsigned value, int bits) {
+    const unsigned max = (1u << bits) - 1u;
+    return BYTE((value * 255u + max / 2u) / max);
+}
+}  // namespace
+
+std::vector<BYTE> toRgba8(D3DFORMAT format, bool opaque, const BYTE* pixels, size_t count) {
+    std::vector<BYTE> out(count * 4);
+    const bool wide = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+    for (size_t i = 0; i < count; ++i) {
+        BYTE* o = &out[i * 4];
+        if (wide) {  // B, G, R, A in memory
+            o[0] = pixels[i * 4 + 2], o[1] = pixels[i * 4 + 1], o[2] = pixels[i * 4 + 0], o[3] = pixels[i * 4 + 3];
+        } else {
+            const unsigned v = unsigned(pixels[i * 2]) | unsigned(pixels[i * 2 + 1]) << 8;
+            switch (format) {
+                case D3DFMT_R5G6B5:
+                    o[0] = widen(v >> 11, 5), o[1] = widen((v >> 5) & 63, 6), o[2] = widen(v & 31, 5), o[3] = 255;
+                    break;
+                case D3DFMT_A4R4G4B4:
+                    o[0] = widen((v >> 8) & 15, 4), o[1] = widen((v >> 4) & 15, 4), o[2] = widen(v & 15, 4);
+                    o[3] = widen(v >> 12, 4);
+                    break;
+                default:  // A1R5G5B5, X1R5G5B5
+                    o[0] = widen((v >> 10) & 31, 5), o[1] = widen((v >> 5) & 31, 5), o[2] = widen(v & 31, 5);
+                    o[3] = (v & 0x8000) ? 255 : 0;
+                    break;
+            }
+        }
+        if (opaque) o[3] = 255;
+    }
+    return out;
+}
+
 // ---- textures -----------------------------------------------------------------
 
 GlTexture::GlTexture(ResourceOwner& owner, UINT width, UINT height, UINT levels, D3DFORMAT format)
@@ -69,7 +105,9 @@ GLuint GlTexture::bind() {
     if (fresh) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
+#ifndef ZEMB_GLES  // WebGL 2 has no swizzles: the upload sets the alpha instead
         if (info_.opaque) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+#endif
     }
     if (!dirtyCount_) return name_;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -79,16 +117,26 @@ GLuint GlTexture::bind() {
         const GLsizei w = GLsizei(std::max(1u, width_ >> level)), h = GLsizei(std::max(1u, height_ >> level));
         // Row 0 of a D3D texture is its top; GL's texture row 0 is read at t = 0, which is where
         // D3D's v = 0 samples, so rows go up as they are.
+#ifdef ZEMB_GLES
+        // OpenGL ES takes no BGRA orders: every format goes up as 8-bit RGBA.
+        const std::vector<BYTE> rgba = toRgba8(format_, info_.opaque, levels_[level].data(), size_t(w) * size_t(h));
+        if (fresh)
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
         if (fresh)
             glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(info_.internalFormat), w, h, 0, info_.format, info_.type,
                          levels_[level].data());
         else
             glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, w, h, info_.format, info_.type, levels_[level].data());
+#endif
         dirty_[level] = false;
     }
     dirtyCount_ = 0;
     return name_;
 }
+
 
 GLuint GlTexture::takeGlName() {
     GLuint name = name_;

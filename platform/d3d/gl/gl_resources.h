@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "platform/d3d/gl/gl_api.h"
@@ -36,6 +37,12 @@ struct TextureFormatInfo {
 };
 // False for formats the device cannot make textures of.
 bool textureFormatInfo(D3DFORMAT format, TextureFormatInfo* info);
+
+// `count` pixels of a texture format (A8R8G8B8, X8R8G8B8, R5G6B5, A1R5G5B5,
+// X1R5G5B5, A4R4G4B4) as 8-bit R, G, B, A bytes, the narrow fields widened with
+// rounding and alpha 255 when `opaque`. What OpenGL ES (WebGL 2) takes instead
+// of the desktop's BGRA orders.
+std::vector<BYTE> toRgba8(D3DFORMAT format, bool opaque, const BYTE* pixels, std::size_t count);
 
 class GlTexture final : public IDirect3DTexture8 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/d3d/gl/image_presenter.h"
 
+#include <vector>
+
 #include "platform/d3d/gl/fit_rect.h"
 #include "platform/d3d/gl/gl_program.h"
 
@@ -8,8 +10,7 @@ namespace zemb {
 namespace {
 
 // A full-viewport quad from the vertex number; row 0 of the image at the top.
-const char* kVertexSource = R"(#version 330 core
-out vec2 vUv;
+const std::string kVertexSource = std::string(kGlslHeader) + R"(out vec2 vUv;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
     vUv = vec2(corner.x, 1.0 - corner.y);
@@ -17,8 +18,7 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
-in vec2 vUv;
+const std::string kFragmentSource = std::string(kGlslHeader) + R"(in vec2 vUv;
 uniform sampler2D uImage;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
@@ -69,12 +69,24 @@ void ImagePresenter::draw(const std::uint32_t* argb, int width, int height, int 
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+#ifdef ZEMB_GLES
+    // OpenGL ES takes no BGRA order: the pixels go up as 8-bit RGBA.
+    std::vector<std::uint32_t> rgba(size_t(width) * size_t(height));
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        const std::uint32_t p = argb[i];
+        rgba[i] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
+    const GLenum format = GL_RGBA, type = GL_UNSIGNED_BYTE;
+    argb = rgba.data();
+#else
+    const GLenum format = GL_BGRA, type = GL_UNSIGNED_INT_8_8_8_8_REV;
+#endif
     if (width != textureWidth_ || height != textureHeight_) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, type, argb);
         textureWidth_ = width;
         textureHeight_ = height;
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, type, argb);
     }
     // GL's rows run bottom-up: the fitted rectangle's y counts from the bottom.
     const FitRect fit = fitRect(width, height, drawableWidth, drawableHeight);

@@ -1,5 +1,7 @@
 #include "platform/d3d/gl/shader_source.h"
 
+#include "platform/d3d/gl/gl_api.h"
+
 namespace zemb {
 
 namespace {
@@ -208,7 +210,7 @@ int vertexConstantCount(const ProgramKey& key) {
 
 std::string vertexShaderSource(const ProgramKey& key) {
     const std::string interpolation = key.flatShading ? "flat " : "";
-    std::string s = "#version 330 core\n"
+    std::string s = std::string(kGlslHeader) +
                     "layout(location = 0) in vec3 aPosition;\n"
                     "layout(location = 1) in vec3 aNormal;\n"
                     "layout(location = 2) in vec2 aTexCoord;\n"
@@ -239,7 +241,7 @@ std::string vertexShaderSource(const ProgramKey& key) {
 
 std::string fragmentShaderSource(const ProgramKey& key) {
     const std::string interpolation = key.flatShading ? "flat " : "";
-    std::string s = "#version 330 core\n" + interpolation + "in vec4 vDiffuse;\n";
+    std::string s = kGlslHeader + interpolation + "in vec4 vDiffuse;\n";
     if (key.specular) s += interpolation + "in vec4 vSpecular;\n";
     for (int i = 0; i < key.stageCount; ++i) {
         if (!stageHasCoords(key.stages[i])) continue;

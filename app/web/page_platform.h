@@ -1,0 +1,25 @@
+// The shell platform in a browser: the main window is the page's canvas,
+// painted through the same canvas layer as on the desktop and shown with the
+// canvas's WebGL context; messages come from the page's key and click events.
+#pragma once
+
+#include "app/shell/shell_platform.h"
+
+namespace zemb {
+
+class PagePlatform final : public ShellPlatform {
+public:
+    int screenWidth() override;
+    int screenHeight() override;
+    IDirect3D8* Direct3DCreate8(UINT sdkVersion) override;
+    // One window only: the canvas, sized to the spec's width and height.
+    std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
+    // Goes to the browser's console.
+    void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
+    void ShowCursor(bool) override {}
+    void SetCursorPos(int, int) override {}
+    // Nothing may block the page's one thread.
+    void Sleep(unsigned) override {}
+};
+
+}  // namespace zemb

@@ -1,0 +1,132 @@
+#include "app/web/page_run.h"
+
+#include <emscripten.h>
+
+#include <memory>
+
+#include "app/driver/demo_driver.h"
+#include "app/run/demo_runtime.h"
+#include "app/shell/device_setup.h"
+#include "app/shell/shell.h"
+#include "app/web/page_platform.h"
+#include "platform/clock/clock.h"
+#include "platform/web/page.h"
+
+namespace zemb {
+
+namespace {
+
+enum class Phase { StartingUp, Loading, Playing, Ended };
+
+struct PageRun {
+    WebOptions options;
+    PagePlatform platform;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<DemoRuntime> runtime;
+    std::unique_ptr<DemoDriver> driver;
+    Phase phase = Phase::StartingUp;
+};
+
+PageRun& run() {
+    static PageRun r;
+    return r;
+}
+
+void skipToStartPart() {
+    for (int p = 1; p < run().options.part; ++p) skipPart();
+}
+
+void end(int exitCode) {
+    PageRun& r = run();
+    if (r.phase == Phase::Ended) return;
+    r.phase = Phase::Ended;
+    if (r.runtime) r.runtime->stopMusic();
+    page::showEndScreen(exitCode);
+}
+
+// The process would end here; the page shows its end screen and keeps running.
+[[noreturn]] void onExit(int exitCode) {
+    end(exitCode);
+    emscripten_exit_with_live_runtime();
+}
+
+void makeDriver() {
+    PageRun& r = run();
+    r.driver = std::make_unique<DemoDriver>(*renderDevice(), r.runtime->services());
+    if (!depthBufferHasStencil()) r.driver->setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+}
+
+// The shell's "start the demo thread": here the loop takes over.
+void startDemo() {
+    PageRun& r = run();
+    r.runtime = std::make_unique<DemoRuntime>([](const char* title) { page::setTitle(title); });
+    makeDriver();
+    r.phase = Phase::Loading;
+}
+
+// The main window procedure for every queued event; after the end they are
+// dropped, so that a key pressed on the end screen does not reach the next run.
+void dispatchMessages() {
+    PageRun& r = run();
+    WindowMessage message;
+    while (r.shell->mainWindow()->peekMessage(message))
+        if (r.phase != Phase::Ended) r.shell->dispatch(message);
+}
+
+void tick() {
+    PageRun& r = run();
+    setVirtualClockMs(page::clockMs());
+    dispatchMessages();
+    switch (r.phase) {
+        case Phase::Loading:
+            if (!r.runtime->buildContentStep()) {
+                r.shell->paintLoadingScreen();
+                break;
+            }
+            r.driver->start();  // content is built: music player, loadingDone, music start
+            r.phase = Phase::Playing;
+            break;
+        case Phase::Playing:
+            if (auto code = r.driver->frame()) end(*code);
+            break;
+        case Phase::StartingUp:
+        case Phase::Ended: break;
+    }
+}
+
+}  // namespace
+
+void startPageRun(const WebOptions& options) {
+    PageRun& r = run();
+    r.options = options;
+    useVirtualClock(0);
+    setVirtualClockMs(page::clockMs());
+    setExitHandler(&onExit);
+    page::listenForInput();
+    ShellConfig config;
+    config.mode = ModeOption{options.width, options.height, 32};
+    config.windowed = true;  // the canvas, at the chosen size
+    // ?size is the render size too: the frames are drawn at the canvas's size, 1:1.
+    config.backBuffer.width = static_cast<UINT>(options.width);
+    config.backBuffer.height = static_cast<UINT>(options.height);
+    r.shell = std::make_unique<Shell>(r.platform, config, [] { startDemo(); });
+    r.shell->startUp();
+    skipToStartPart();
+    emscripten_set_main_loop(&tick, 0, false);
+}
+
+bool playPageRunAgain() {
+    PageRun& r = run();
+    if (r.phase != Phase::Ended || !r.runtime || r.runtime->contentStepsDone() < DemoRuntime::contentStepCount())
+        return false;
+    resetTimeline();
+    skipToStartPart();
+    makeDriver();
+    page::hideScreens();
+    setVirtualClockMs(page::clockMs());
+    r.driver->start();  // the content is there already: music player, loadingDone, music start
+    r.phase = Phase::Playing;
+    return true;
+}
+
+}  // namespace zemb

@@ -1,0 +1,40 @@
+// The content build in steps: operator registration, each texture group, the
+// texture upload, then each scene. DemoContent runs all steps at once; a caller
+// that must stay responsive (the browser's one thread) runs one step at a time
+// and draws in between. The steps and their order are the same either way.
+#pragma once
+
+#include <string>
+
+#include "content/demo_content.h"
+
+namespace zemb {
+
+class ContentBuild {
+public:
+    static constexpr int kStepCount = 1 + kTextureGroupCount + 1 + kPartCount;
+
+    // Nothing runs yet; the bytes the streams point at must outlive the build.
+    ContentBuild(const ContentStreams& streams, int bitsPerPixel);
+
+    // Runs the next step; no effect once done.
+    void step();
+    // Runs every remaining step.
+    void finish();
+    bool done() const { return next_ >= kStepCount; }
+    // Steps run so far (0..kStepCount).
+    int stepsDone() const { return next_; }
+    // The first fault met ("textures: group G: ..." or "scene P: ..."), "" when none.
+    const std::string& error() const { return error_; }
+
+private:
+    ContentStreams streams_;  // where the bytes lie (the bytes must outlive the build)
+    int bitsPerPixel_;
+    int next_ = 0;
+    int storedImages_ = 0;
+    std::string textureError_;
+    std::string sceneError_;
+    std::string error_;
+};
+
+}  // namespace zemb

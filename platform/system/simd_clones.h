@@ -1,0 +1,10 @@
+// Functions whose hot loops gain from AVX2 are compiled twice on x86-64 and
+// the variant is picked when the program loads; other targets (WebAssembly)
+// compile them once.
+#pragma once
+
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define ZEMB_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZEMB_AVX2_CLONES
+#endif
