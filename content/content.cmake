@@ -6,10 +6,9 @@
 # The assembler's build-side front end and the module generator.
 add_executable(zembasm ${CMAKE_SOURCE_DIR}/tools/zembasm/main.cpp)
 target_link_libraries(zembasm PRIVATE zemb_contentasm)
-file(GLOB xmgen_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/xmgen/*.cpp)
-add_executable(xmgen ${xmgen_sources})
+add_executable(xmgen ${CMAKE_SOURCE_DIR}/tools/xmgen/main.cpp)
 target_include_directories(xmgen PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(xmgen PRIVATE zemb_music)  # the XM writer
+target_link_libraries(xmgen PRIVATE zemb_score)  # the score reader and the XM writer
 set_target_properties(zembasm xmgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/content)
 
 set(content_gen ${CMAKE_BINARY_DIR}/generated/content)

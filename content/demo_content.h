@@ -30,6 +30,13 @@ public:
     // Brings the part's scene to `time` and draws it with camera number `camera`.
     void render(int part, float time, int camera);
 
+    // The live reload, between frames on the thread that owns the device.
+    // One part's scene from a new stream; "" or the builder's fault.
+    std::string rebuildScene(int part, SceneStream stream);
+    // The textures from new groups (the old device textures are released),
+    // then every scene, since meshes may have read the images.
+    std::string rebuildAll(const ContentStreams& streams, int bitsPerPixel);
+
     // The first fault met while building ("" when none). The demo trusts its
     // content and goes on; tools and tests look.
     const std::string& buildError() const { return buildError_; }

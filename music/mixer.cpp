@@ -113,6 +113,13 @@ void mixBlock() {
     if (++gRingIndex >= gConfig.blocks) gRingIndex = 0;
 }
 
+void mixSilently(double seconds) {
+    const int frames = gConfig.blockFrames;
+    if (frames <= 0 || !(seconds > 0)) return;
+    const double blocks = std::floor(std::min(seconds, 24.0 * 3600.0) * gConfig.rate / frames);
+    for (std::int64_t b = 0; b < static_cast<std::int64_t>(blocks); ++b) mixBlock();
+}
+
 void mixVoices(float* destination, int n) {
     // Long calls are cut into pieces of at most 2^20 frames, which keeps the
     // frame counts of mixVoice's passes small.

@@ -100,7 +100,9 @@ void closeOutput() {
 bool outputOpen() { return gHandle != nullptr; }
 
 // Without an open output the mixer has no block size, and nothing plays.
-bool startPlayback(Song* song) {
+bool startPlayback(Song* song) { return startPlaybackAt(song, 0.0); }
+
+bool startPlaybackAt(Song* song, double seconds) {
     if (!song) return false;
     stopPlayback(song);
     if (!gHandle || mixerConfig().blockFrames <= 0) return false;
@@ -108,6 +110,10 @@ bool startPlayback(Song* song) {
     rewindSong(*song);
     setCurrentSong(song);
     prepareRing();
+    if (seconds > 0) {
+        mixSilently(seconds);
+        setRingIndex(0);
+    }
     setRingIndex(0);
     do mixNextBlock();
     while (ringIndex() != 0);
@@ -144,6 +150,12 @@ bool stopPlayback(Song* song) {
     }
     setCurrentSong(nullptr);
     gPlaying.store(false);
+    return true;
+}
+
+bool pausePlayback(Song* song) {
+    if (!stopPlayback(song)) return false;
+    if (std::int16_t* ring = pcmRing()) std::fill_n(ring, pcmRingBytes() / 2, std::int16_t{0});
     return true;
 }
 

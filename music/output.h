@@ -23,8 +23,13 @@ bool outputOpen();
 // Rewinds the song, mixes the whole ring, starts the device and the audio thread.
 // False without a song or without an open output.
 bool startPlayback(Song* song);
+// The same, from `seconds` into the song: the song, its channels and the
+// voices are brought there by mixing silently from the start (to the block).
+bool startPlaybackAt(Song* song, double seconds);
 // Stops the audio thread and releases the float ring; the device keeps looping.
 bool stopPlayback(Song* song);
+// Stops playback and silences the ring the device keeps looping (a pause).
+bool pausePlayback(Song* song);
 // One look at the device: reads its play position and mixes anew every block
 // it has left. The audio thread runs it every 5 ms; without threads the device
 // runs it after each buffer it takes.

@@ -25,4 +25,8 @@ ModulePlayer::~ModulePlayer() {
 
 void ModulePlayer::start() { startPlayback(song_); }
 
+void ModulePlayer::startAt(double seconds) { startPlaybackAt(song_, seconds); }
+
+void ModulePlayer::pause() { pausePlayback(song_); }
+
 }  // namespace zemb

@@ -22,6 +22,10 @@ public:
 
     // Starts playback; does nothing without a song or without an output.
     void start();
+    // Starts playback `seconds` into the song (mixed silently up to there).
+    void startAt(double seconds);
+    // Stops the sound until the next start or startAt.
+    void pause();
 
     // The loaded song, or null when loading failed.
     const Song* song() const { return song_; }

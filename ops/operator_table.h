@@ -41,6 +41,15 @@ struct ParamInfo {
     double scale = 1.0;    // Scaled: real value of one byte step
     int offset = 0;        // Byte: written value = stored byte + offset
     double lowest = -1e9;  // tracks: the smallest value a key may hold
+    // For authors (`zembtool content reference`), from ZEMB_OPERATOR_DOCS below.
+    const char* unit = "";     // what one written unit is: "slot", "units", "radians", "0..1", ...
+    const char* meaning = "";  // what the parameter does
+};
+
+// The reference text of one parameter.
+struct ParamDoc {
+    const char* unit = "";
+    const char* meaning = "";
 };
 
 // What outputIndex returns: parameter 0's byte (the slot or node written), or
@@ -165,14 +174,123 @@ constexpr OperatorInfo makeOperatorInfo(std::uint8_t type, const char* name, Ope
       {"type", Byte, 0, 2}, {"diffuse", Colour}, {"specular", Colour},                                      \
       {"range", ScalarTrack, 0, 255, 1.0, 0, 1.0 / 64})
 
+
+// The reference of every parameter, in row order and parameter order:
+// D(Class, {unit, meaning}...). Written values as the source writes them.
+#define ZEMB_OPERATOR_DOCS(D)                                                                                     \
+    D(PlasmaOp, {"slot", "image written"}, {"steps", "subdivision roughness (0 counts as 1)"},                    \
+      {"", "seed of the random generator"}, {"#rrggbb", "colour scaled by the noise's grey level"})               \
+    D(BlurOp, {"slot", "image written"}, {"slot", "image read"}, {"passes", "3 x 3 box blur passes"})               \
+    D(AlphaFromLumaOp, {"slot", "image whose alpha is replaced (colour kept)"},                                   \
+      {"slot", "image whose grey level becomes the alpha"})                                                       \
+    D(GradientWarpOp, {"slot", "image written"}, {"slot", "image read"}, {"slot", "height field image"},           \
+      {"pixels per level", "offset per height step"}, {"pi/128", "direction of the offset"})                      \
+    D(ShapeOp, {"slot", "image written"}, {"pixels", "centre x is 256 - value"},                                   \
+      {"pixels", "centre y is 256 - value"}, {"", "size (255 largest)"},                                          \
+      {"", "0 cone, 1 paraboloid, 2 eight-point star, 3 and 4 angular sweeps"},                                   \
+      {"#rrggbb", "colour scaled by the shape's grey level"})                                                     \
+    D(CombineOp, {"slot", "image written"}, {"slot", "first image a"}, {"slot", "second image b"},                 \
+      {"", "0 a + b, 1 a - b, 2 a x b / 256, 3 to 5 the other blends, per channel"})                              \
+    D(EmbossOp, {"slot", "image written"}, {"slot", "image read"}, {"level", "added to the emboss sum (128 grey)"}) \
+    D(EdgeDarkenOp, {"slot", "image written"}, {"slot", "image read"}, {"", "how strongly edges darken"})          \
+    D(TwirlOp, {"slot", "image written"}, {"slot", "image read"}, {"1/2048 radian per pixel", "twist; 128 none"},  \
+      {"pixels", "radius of the twirl"}, {"", "1 mirrors the left half onto the right"})                           \
+    D(CellsOp, {"slot", "image written"}, {"points", "cell points, 10 to 265"}, {"", "seed of the random generator"}, \
+      {"", "0 squared distance, 1 inverted distance, 2 borders, 3 and 4 grey cells"},                             \
+      {"#rrggbb", "colour scaled by the grey level"})                                                             \
+    D(HsvAdjustOp, {"slot", "image changed in place"}, {"1/128", "hue shift; 128 none"},                           \
+      {"1/128", "saturation shift; 128 none"}, {"1/128", "value shift; 128 none"})                                \
+    D(CheckerOp, {"slot", "image written"}, {"", "pattern bits: 1 to 7 choose the pattern, bit 0 clear inverts"},   \
+      {"cells", "columns"}, {"cells", "rows"}, {"#rrggbb", "colour of the lit cells"})                            \
+    D(BrightnessOp, {"slot", "image changed in place"}, {"1/128", "factor; 128 unchanged"})                         \
+    D(TextOp, {"slot", "image written"}, {"characters", "the text, at most 255 characters"}, {"pixels", "left edge"}, \
+      {"pixels", "top edge"}, {"pixels", "font cell height"}, {"#rrggbb", "text colour"})                         \
+    D(TintOp, {"slot", "image written"}, {"slot", "image read"}, {"#rrggbb", "tint colour"})                       \
+    D(BoxMeshOp, {"units", "size along x"}, {"units", "size along y"}, {"units", "size along z"},                   \
+      {"levels", "subdivisions"})                                                                                 \
+    D(CylinderMeshOp, {"segments", "segments around the axis"}, {"units", "radius"}, {"rings", "rings along the axis"}, \
+      {"units", "height"}, {"", "bit 0 side wall, bit 1 end caps"})                                               \
+    D(SphereMeshOp, {"units", "radius"}, {"levels", "subdivisions"}, {"0..2", "spherify blend; 1 an exact sphere"}) \
+    D(SubdivideOp, {"node", "mesh changed"}, {"times", "subdivisions"})                                            \
+    D(CopyMeshOp, {"node", "earlier mesh copied"})                                                                 \
+    D(InstancerOp, {"node", "mesh drawn at every instance"}, {"instances", "instance count"},                     \
+      {"", "seed of the random generator"}, {"units", "move extent along x"}, {"units", "move extent along y"},   \
+      {"units", "move extent along z"}, {"radians", "turn extent about x"}, {"radians", "turn extent about y"},    \
+      {"radians", "turn extent about z"}, {"1/256", "scale spread"}, {"1/255", "randomness"})                      \
+    D(BendOp, {"node", "mesh changed"}, {"axis", "bend axis"}, {"0..1 (x 4 - 2)", "bend amount over time"},         \
+      {"0..1 (full turns)", "bend direction over time"})                                                          \
+    D(TwistOp, {"node", "mesh changed"}, {"axis", "twist axis"}, {"radians", "twist angle over time"})              \
+    D(SquashOp, {"node", "mesh changed"}, {"axis", "squash axis"}, {"0..1 (x 2)", "stretch over time"})             \
+    D(MapTexCoordsOp, {"node", "mesh changed"}, {"", "0 spherical, 1 per triangle, 2 planar, 3 cylindrical"},       \
+      {"repeats", "u scale"}, {"repeats", "v scale"}, {"1/128 - 1", "u offset"}, {"1/128 - 1", "v offset"})       \
+    D(FlipOp, {"node", "mesh whose faces turn over"})                                                              \
+    D(TaperOp, {"node", "mesh changed"}, {"", "bits 0-1 axis, bit 2 reverse, bit 3 keep normals"},                  \
+      {"0..1 (x 2 - 1)", "taper over time"}, {"0..1 (x 2 - 1)", "bulge over time"})                               \
+    D(DisplaceOp, {"node", "mesh changed"}, {"(v - 127) / 1270 units", "push along the normal"},                   \
+      {"texture", "kept image read as heights (0 to 9)"}, {"", "0 by normal direction, 1 by texture coordinates"}) \
+    D(WeldOp, {"node", "mesh changed"}, {"0.01 units", "corners closer than this become one"})                     \
+    D(InflateOp, {"node", "mesh changed"}, {"times", "subdivisions"}, {"(v - 127) / 635 units", "push per iteration"}, \
+      {"iterations", "inflate steps"})                                                                            \
+    D(NormalsOp, {"node", "mesh changed"}, {"", "1 shared (smooth) normals, 0 flat"})                              \
+    D(SpikesOp, {"node", "mesh changed"}, {"0..1 (x 4 units)", "push distance over time"},                          \
+      {"0..1 (x 10 faces)", "spacing of the spikes over time"})                                                   \
+    D(NodeAnimatorOp, {"node", "node moved"}, {"units", "position over time"},                                    \
+      {"radians", "rotation about x, y, z over time"}, {"factor", "scale over time"},                              \
+      {"node", "parent node, or none"})                                                                           \
+    D(CameraOp)                                                                                                   \
+    D(LightOp, {"", "0 point, 1 spot, 2 directional"}, {"#rrggbb", "diffuse colour"}, {"#rrggbb", "specular colour"}, \
+      {"units", "range over time"})
+
 namespace operator_table_rows {
 using enum ParamRole;
 using enum OutputRule;
 using enum ChangeRule;
 #define ZEMB_OPERATOR_INFO(type, Class, category, output, change, ...) \
     makeOperatorInfo(type, #Class, category, output, change, {__VA_ARGS__}),
-inline constexpr OperatorInfo kRows[] = {ZEMB_OPERATOR_TABLE(ZEMB_OPERATOR_INFO)};
+inline constexpr OperatorInfo kBareRows[] = {ZEMB_OPERATOR_TABLE(ZEMB_OPERATOR_INFO)};
 #undef ZEMB_OPERATOR_INFO
+
+struct RowDocs {
+    const char* name;
+    int count;
+    std::array<ParamDoc, kMaxOperatorParams> params;
+};
+constexpr RowDocs makeRowDocs(const char* name, std::initializer_list<ParamDoc> docs) {
+    RowDocs row{name, static_cast<int>(docs.size()), {}};
+    int i = 0;
+    for (const ParamDoc& d : docs) row.params[i++] = d;
+    return row;
+}
+#define ZEMB_OPERATOR_DOC_ROW(Class, ...) makeRowDocs(#Class, {__VA_ARGS__}),
+inline constexpr RowDocs kDocs[] = {ZEMB_OPERATOR_DOCS(ZEMB_OPERATOR_DOC_ROW)};
+#undef ZEMB_OPERATOR_DOC_ROW
+static_assert(std::size(kDocs) == std::size(kBareRows), "one reference row per operator class");
+
+constexpr bool sameName(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// A row with its reference text; a reference row of another class or length fails the build.
+constexpr OperatorInfo documented(OperatorInfo info, const RowDocs& docs) {
+    if (!sameName(info.name, docs.name) || docs.count != info.paramCount) throw "operator reference out of step";
+    for (int i = 0; i < info.paramCount; ++i) {
+        info.params[i].unit = docs.params[i].unit;
+        info.params[i].meaning = docs.params[i].meaning;
+    }
+    return info;
+}
+
+struct DocumentedRows {
+    OperatorInfo rows[std::size(kBareRows)];
+};
+constexpr DocumentedRows documentedRows() {
+    DocumentedRows table{};
+    for (std::size_t i = 0; i < std::size(kBareRows); ++i) table.rows[i] = documented(kBareRows[i], kDocs[i]);
+    return table;
+}
+inline constexpr DocumentedRows kDocumentedRows = documentedRows();
+inline constexpr const OperatorInfo (&kRows)[std::size(kBareRows)] = kDocumentedRows.rows;
 }  // namespace operator_table_rows
 
 // Number of operator classes; stream type ids are 0 .. kOperatorTypeCount - 1.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/asm/content_asm.h"
+#include "content/asm/reference.h"
 #include "content/register_operators.h"
 #include "scene/scene_check.h"
 #include "texture/group_file.h"
@@ -17,13 +18,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zembtool content asm FILE.zsrc --out FILE.bin\n"
-    "       zembtool content disasm FILE.bin [--kind textures|scene] [--out FILE.zsrc]\n\n"
+    "       zembtool content disasm FILE.bin [--kind textures|scene] [--out FILE.zsrc]\n"
+    "       zembtool content reference\n\n"
     "asm     assembles a texture group or scene source; prints {\"kind\",\"bytes\",...} as JSON.\n"
     "        A texture group is written as its stream followed by its keep list. The\n"
     "        result must pass the checks of scene check (a scene) or texture run (a group).\n"
     "disasm  writes stream bytes as source text (to stdout, or to --out, then prints\n"
     "        {\"kind\",\"bytes\",\"lines\",\"out\"} as JSON). Without --kind,\n"
     "        bytes that read completely as a texture group are one, anything else a scene.\n"
+    "reference  prints every operator's parameters (name, kind, range, unit, meaning) as\n"
+    "        Markdown, from the table the assembler reads (content/README.md carries a copy).\n"
     "Errors name the file, the line (or byte offset) and the reason; exit status 2.\n";
 
 bool writeFile(const std::string& path, const void* data, std::size_t size) {
@@ -119,11 +123,17 @@ int runDisasm(const Args& args) {
 int runContent(const Args& args) {
     if (args[0] == "asm") return runAsm(args);
     if (args[0] == "disasm") return runDisasm(args);
-    return usageError("content", "unknown action '" + args[0] + "' (asm, disasm)");
+    if (args[0] == "reference") {
+        if (args.size() != 1) return usageError("content", "reference takes no arguments");
+        std::printf("%s\n", contentasm::operatorReference().c_str());
+        return kExitOk;
+    }
+    return usageError("content", "unknown action '" + args[0] + "' (asm, disasm, reference)");
 }
 
 }  // namespace
 
-ZEMB_TOOL_COMMAND("content", "assemble and disassemble texture group and scene sources", kUsage, runContent);
+ZEMB_TOOL_COMMAND("content", "assemble and disassemble texture group and scene sources; the operator reference",
+                  kUsage, runContent);
 
 }  // namespace zemb::tool

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "music/ignored_commands.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
 #include "music/output.h"
@@ -24,18 +25,23 @@ namespace {
 
 constexpr const char* kName = "music";
 constexpr double kMaxRenderSeconds = 3600.0;
-constexpr double kDefaultRenderLimit = 1800.0;  // without --seconds: until the song ends, at most this
+constexpr double kDefaultRenderLimit = 1800.0;
+constexpr std::size_t kMaxListedIgnored = 200;  // without --seconds: until the song ends, at most this
 
 const char* const kUsage =
     "usage: zembtool music info FILE.xm\n"
     "       zembtool music render FILE.xm [--seconds S] --out FILE.wav\n"
-    "       zembtool music play FILE.xm [--seconds S] [--null]\n\n"
+    "       zembtool music play FILE.xm [--seconds S] [--null]\n"
+    "       zembtool music check FILE.xm\n\n"
     "info    prints the module's header values as JSON (samples = sample count per instrument)\n"
     "render  writes the music as 44,100 Hz 16-bit stereo WAV, block by block as the player\n"
     "        mixes it; S seconds, or until the song jumps back to its restart (at most 30 min)\n"
     "play    plays through the sound device with a status line (order, row, tick, time)\n"
     "        on stderr until the end of the song, S seconds, or Ctrl-C; --null plays\n"
     "        silently. Prints {\"file\",\"seconds\",\"ended\",\"interrupted\"} at the end.\n"
+    "check   lists the effects and volume-column commands the player ignores (silent in\n"
+    "        the demo) as JSON: {\"file\", \"ignoredCount\", \"ignored\": [{\"order\", \"pattern\",\n"
+    "        \"row\", \"channel\", \"effect\"}, ...]}; the list stops at 200, the count is exact\n"
     "Prints one line of JSON on success (exit 0); bad arguments or input exit 2 with\n"
     "one line on stderr, an output that cannot be written or no sound device 1.\n";
 
@@ -205,12 +211,38 @@ int runPlay(const Args& args) {
     return kExitOk;
 }
 
+int runCheck(const Args& args) {
+    if (args.size() != 2) return usageError(kName, "check takes one FILE.xm");
+    std::vector<std::uint8_t> bytes;
+    int status = kExitOk;
+    SongPtr song = loadFile(args[1], bytes, status);
+    if (!song) return status;
+    const IgnoredCommands found = findIgnoredCommands(*song, kMaxListedIgnored);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const IgnoredCommand& c : found.listed) {
+        nlohmann::ordered_json entry;
+        entry["order"] = c.order;
+        entry["pattern"] = c.pattern;
+        entry["row"] = c.row;
+        entry["channel"] = c.channel;
+        entry["effect"] = c.effect;
+        list.push_back(entry);
+    }
+    nlohmann::ordered_json out;
+    out["file"] = args[1];
+    out["ignoredCount"] = found.count;
+    out["ignored"] = list;
+    std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    return kExitOk;
+}
+
 int run(const Args& args) {
     const std::string& what = args[0];
+    if (what == "check") return runCheck(args);
     if (what == "info") return runInfo(args);
     if (what == "render") return runRender(args);
     if (what == "play") return runPlay(args);
-    return usageError(kName, "unknown action '" + what + "' (info, render or play)");
+    return usageError(kName, "unknown action '" + what + "' (info, render, play or check)");
 }
 
 }  // namespace

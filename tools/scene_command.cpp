@@ -1,5 +1,6 @@
 // zembtool scene: check a scene stream, dump the scene it builds as JSON, or
 // render it at a time into a PNG (headless OpenGL).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -9,7 +10,11 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/driver/gamma_ramp.h"
 #include "app/shell/fixed_render_states.h"
+#include "content/asm/content_asm.h"
+#include "content/content_dir.h"
+#include "content/embedded.h"
 #include "mesh/mesh_node.h"
 #include "mesh/topology.h"
 #include "ops/factory.h"
@@ -38,9 +43,12 @@ using nlohmann::json;
 constexpr const char* kUsage =
     "usage: zembtool scene check FILE [--pretty]\n"
     "       zembtool scene dump FILE [--pretty]\n"
-    "       zembtool scene render FILE --textures G0 G1 G2 G3 [--time T] [--camera N] --out FRAME.png\n\n"
+    "       zembtool scene render FILE [--textures G0 G1 G2 G3 | --content DIR] [--time T] [--camera N]\n"
+    "                             [--gamma] --out FRAME.png\n"
+    "       zembtool scene sheet FILE --times T1,T2,... [--textures ... | --content DIR] [--camera N]\n"
+    "                             [--gamma] --out SHEET.png\n\n"
     "FILE is one scene stream (material records, then object records), as the\n"
-    "content assembler writes it.\n\n"
+    "content assembler writes it; render and sheet also take its .zsrc source.\n\n"
     "check   validates the stream: counts and limits, operator types and categories\n"
     "        per position, material numbers, node slot references, tracks and\n"
     "        truncation. Prints {\"file\",\"bytes\",\"problems\":[{\"offset\",\"message\"}]}\n"
@@ -48,11 +56,14 @@ constexpr const char* kUsage =
     "dump    builds the scene (after the same checks) and prints it as JSON:\n"
     "        materials, objects with their operators' classes and parameters,\n"
     "        node kinds and slots, vertex counts (one line; --pretty indents it).\n"
-    "render  builds the texture store from four texture group files (each a group\n"
-    "        stream followed by its keep list), builds the scene and draws it at\n"
-    "        scene time T (clock units, default 0) with camera N (default 0; the scene\n"
-    "        must have it), headless, with\n"
-    "        the projection of a 640 x 480 mode; writes a 640 x 480 PNG.\n\n"
+    "render  builds the texture store (the embedded texture groups; DIR's groups, each\n"
+    "        missing one embedded, with --content; or four group files, each a group\n"
+    "        stream followed by its keep list, with --textures), builds the scene and\n"
+    "        draws it at scene time T (clock units, default 0) with camera N (default 0;\n"
+    "        the scene must have it), headless, with the projection of a 640 x 480 mode;\n"
+    "        writes a 640 x 480 PNG. --gamma applies the demo's gamma ramp of that time\n"
+    "        (first run-through).\n"
+    "sheet   a contact sheet: the scene at each time of --times, half size, four to a row.\n\n"
     "Bad input prints one line per problem on stderr (the first 20, then \"and N\n"
     "more\") and exits with status 2; a\n"
     "missing OpenGL device or an unwritable output exits with status 1.\n";
@@ -240,7 +251,7 @@ int runDump(const std::string& path, bool pretty) {
     return kExitOk;
 }
 
-// ---- render ---------------------------------------------------------------
+// ---- render and sheet ------------------------------------------------------
 
 int cameraCount(const SceneTable& table) {
     int cameras = 0;
@@ -251,27 +262,68 @@ int cameraCount(const SceneTable& table) {
 
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
+constexpr int kSheetColumns = 4;
+constexpr std::size_t kMaxSheetFrames = 64;
 
 struct SceneRenderRequest {
     std::string scenePath;
-    std::array<std::string, kTextureGroupCount> groupPaths;
-    float time = 0.0f;
+    std::array<std::string, kTextureGroupCount> groupPaths;  // --textures; empty: embedded or --content
+    std::string contentDir;                                  // --content DIR
+    std::vector<float> times{0.0f};
     int camera = 0;
+    bool gamma = false;
     std::string outPath;
 };
 
-// Reads and checks the four group files; `bytes` keeps what the groups point into.
+bool isSourceFile(const std::string& path) { return endsWith(path, ".zsrc"); }
+
+// The scene's bytes: a .zsrc is assembled first; either way the stream is checked.
+bool loadScene(const std::string& path, std::vector<std::uint8_t>& bytes, int& status) {
+    if (!isSourceFile(path)) return loadChecked(path, bytes, status);
+    std::vector<std::uint8_t> source;
+    if (!readFileBytes(path, source)) {
+        status = fail("cannot read '" + path + "'");
+        return false;
+    }
+    const contentasm::AsmOutcome outcome = contentasm::assemble(std::string(source.begin(), source.end()), path);
+    if (!outcome.ok || outcome.result.kind != contentasm::StreamKind::Scene) {
+        std::fprintf(stderr, "%s\n", outcome.ok ? (path + ":1: not a scene (a texture group source)").c_str()
+                                                 : outcome.error.c_str());
+        status = kExitUsage;
+        return false;
+    }
+    bytes = outcome.result.bytes;
+    const std::vector<SceneProblem> problems = checkScene(bytes.data(), bytes.size());
+    printProblems(path, problems);
+    status = problems.empty() ? kExitOk : kExitUsage;
+    return problems.empty();
+}
+
+// The four groups: the files of --textures, else DIR's (each missing one embedded), else the embedded ones.
 bool loadGroups(const SceneRenderRequest& request, std::array<std::vector<std::uint8_t>, kTextureGroupCount>& bytes,
                 std::array<TextureGroup, kTextureGroupCount>& groups, int& status) {
     for (int g = 0; g < kTextureGroupCount; ++g) {
         const std::string& path = request.groupPaths[g];
-        if (!readFileBytes(path, bytes[g])) {
-            status = fail("texture group: " + unreadable(path));
-            return false;
+        if (!path.empty()) {
+            if (!readFileBytes(path, bytes[g])) {
+                status = fail("texture group: " + unreadable(path));
+                return false;
+            }
+        } else {
+            const EmbeddedBytes embedded = textureGroupFile(g);
+            bytes[g].assign(embedded.data, embedded.data + embedded.size);
+            if (!request.contentDir.empty()) {
+                const ItemLoad load = loadTextureGroupFile(request.contentDir, g, bytes[g]);
+                if (!load.error.empty()) {
+                    std::fprintf(stderr, "%s\n", load.error.c_str());
+                    status = kExitUsage;
+                    return false;
+                }
+            }
         }
         GroupFile file = parseGroupFile(bytes[g]);
         if (!file.error.empty()) {
-            status = fail(path + ": " + file.error);
+            status = fail((path.empty() ? "texture group " + std::to_string(g) : path) + ": " + file.error);
             return false;
         }
         groups[g] = file.group;
@@ -279,10 +331,21 @@ bool loadGroups(const SceneRenderRequest& request, std::array<std::vector<std::u
     return true;
 }
 
-// One frame as the demo draws it: clear, scene, present (gamma ramp identity).
-FrameImage drawFrame(GlDevice& device, float time, int camera) {
+// The demo's ramp at clock time `time` (first run-through), or the identity.
+D3DGAMMARAMP rampAt(float time, bool gamma) {
     D3DGAMMARAMP ramp;
-    for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
+    if (!gamma) {
+        identityGammaRamp(ramp);
+        return ramp;
+    }
+    float at = time;
+    computeGammaRamp(ramp, ClockReader{[](void* t) { return *static_cast<float*>(t); }, &at}, false);
+    return ramp;
+}
+
+// One frame as the demo draws it: clear, ramp, scene, present.
+FrameImage drawFrame(GlDevice& device, float time, int camera, bool gamma) {
+    const D3DGAMMARAMP ramp = rampAt(time, gamma);
     FrameImage frame;
     device.setFrameReader([&frame](const FrameImage& image) { frame = image; });
     device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
@@ -295,7 +358,9 @@ FrameImage drawFrame(GlDevice& device, float time, int camera) {
     return frame;
 }
 
-int renderSceneToPng(const SceneRenderRequest& request, const std::vector<std::uint8_t>& scene) {
+// Builds textures and scene once and draws it at every requested time.
+int renderFrames(const SceneRenderRequest& request, const std::vector<std::uint8_t>& scene,
+                 std::vector<FrameImage>& frames) {
     std::array<std::vector<std::uint8_t>, kTextureGroupCount> groupBytes;
     std::array<TextureGroup, kTextureGroupCount> groups;
     int status = kExitOk;
@@ -318,31 +383,98 @@ int renderSceneToPng(const SceneRenderRequest& request, const std::vector<std::u
             error = "no camera " + std::to_string(request.camera) + ": the scene has " + std::to_string(cameras) +
                     (cameras == 1 ? " camera" : " cameras") + " (0.." + std::to_string(cameras - 1) + ")";
     }
-    FrameImage frame;
-    if (error.empty()) frame = drawFrame(*device, request.time, request.camera);
+    if (error.empty())
+        for (float t : request.times) frames.push_back(drawFrame(*device, t, request.camera, request.gamma));
     resetScenes();
     releaseTextureStore();
     setRenderDevice(nullptr);
     device.reset();
     if (!error.empty()) return fail(error);
-    if (frame.rgba.empty()) {
-        std::fprintf(stderr, "zembtool scene: the device presented no frame\n");
-        return kExitFailure;
-    }
-    if (!writePng(request.outPath, frame.width, frame.height, frame.rgba.data(), &error)) {
+    for (const FrameImage& frame : frames)
+        if (frame.rgba.empty()) {
+            std::fprintf(stderr, "zembtool scene: the device presented no frame\n");
+            return kExitFailure;
+        }
+    return kExitOk;
+}
+
+int writeImage(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    std::string error;
+    if (!writePng(path, width, height, rgba.data(), &error)) {
         std::fprintf(stderr, "zembtool scene: %s\n", error.c_str());
         return kExitFailure;
     }
+    return kExitOk;
+}
+
+int renderSceneToPng(const SceneRenderRequest& request, const std::vector<std::uint8_t>& scene) {
+    std::vector<FrameImage> frames;
+    if (int status = renderFrames(request, scene, frames); status != kExitOk) return status;
+    const FrameImage& frame = frames.front();
+    if (int status = writeImage(request.outPath, frame.width, frame.height, frame.rgba); status != kExitOk)
+        return status;
     const json summary{{"out", request.outPath}, {"width", frame.width}, {"height", frame.height},
-                       {"time", num(request.time)}, {"camera", request.camera}};
+                       {"time", num(request.times.front())}, {"camera", request.camera}, {"gamma", request.gamma}};
     std::printf("%s\n", text(summary, -1).c_str());
     return kExitOk;
 }
 
-int runSceneRender(const Args& args) {
-    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return fail("render needs a scene file");
-    SceneRenderRequest request;
+// Frames at half size, four to a row, in the order of --times.
+std::vector<std::uint8_t> tileSheet(const std::vector<FrameImage>& frames, int& width, int& height) {
+    const int tileW = frames.front().width / 2, tileH = frames.front().height / 2;
+    const int count = static_cast<int>(frames.size());
+    const int columns = std::min(count, kSheetColumns);
+    const int rows = (count + columns - 1) / columns;
+    width = columns * tileW;
+    height = rows * tileH;
+    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(width) * height * 4, 0);
+    for (int i = 0; i < count; ++i) {
+        const FrameImage& f = frames[i];
+        const int x0 = (i % columns) * tileW, y0 = (i / columns) * tileH;
+        for (int y = 0; y < tileH; ++y)
+            for (int x = 0; x < tileW; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = f.pixel(2 * x, 2 * y)[c] + f.pixel(2 * x + 1, 2 * y)[c] +
+                                    f.pixel(2 * x, 2 * y + 1)[c] + f.pixel(2 * x + 1, 2 * y + 1)[c];
+                    sheet[(static_cast<std::size_t>(y0 + y) * width + x0 + x) * 4 + c] =
+                        static_cast<std::uint8_t>(c == 3 ? 255 : (sum + 2) / 4);
+                }
+    }
+    return sheet;
+}
+
+int renderSheet(const SceneRenderRequest& request, const std::vector<std::uint8_t>& scene) {
+    std::vector<FrameImage> frames;
+    if (int status = renderFrames(request, scene, frames); status != kExitOk) return status;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> sheet = tileSheet(frames, width, height);
+    if (int status = writeImage(request.outPath, width, height, sheet); status != kExitOk) return status;
+    json times = json::array();
+    for (float t : request.times) times.push_back(num(t));
+    const json summary{{"out", request.outPath}, {"width", width}, {"height", height}, {"times", times},
+                       {"camera", request.camera}, {"gamma", request.gamma}};
+    std::printf("%s\n", text(summary, -1).c_str());
+    return kExitOk;
+}
+
+// "0,5,10,20": finite times, at least one.
+bool parseTimes(const std::string& list, std::vector<float>& times) {
+    times.clear();
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        double t = 0;
+        if (!parseDouble(list.substr(at, comma - at), t) || !std::isfinite(static_cast<float>(t))) return false;
+        times.push_back(static_cast<float>(t));
+        at = comma + 1;
+    }
+    return !times.empty() && times.size() <= kMaxSheetFrames;
+}
+
+int parseRenderArgs(const Args& args, bool sheet, SceneRenderRequest& request) {
+    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return fail(args[0] + " needs a scene file");
     request.scenePath = args[1];
+    bool timesGiven = false;
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -357,28 +489,44 @@ int runSceneRender(const Args& args) {
                     return fail("--textures needs four texture group files");
                 request.groupPaths[g] = args[++i];
             }
-        } else if (a == "--time") {
+        } else if (a == "--content") {
+            if (!value(request.contentDir) || request.contentDir.empty()) return fail("--content needs a directory");
+        } else if (a == "--time" && !sheet) {
             double t = 0;
             if (!value(text) || !parseDouble(text, t) || !std::isfinite(static_cast<float>(t)))
                 return fail("--time needs a finite number");
-            request.time = static_cast<float>(t);
+            request.times = {static_cast<float>(t)};
+        } else if (a == "--times" && sheet) {
+            if (!value(text) || !parseTimes(text, request.times))
+                return fail("--times needs a list of 1 to 64 numbers such as 0,5,10,20");
+            timesGiven = true;
         } else if (a == "--camera") {
             long c = 0;
             if (!value(text) || !parseInt(text, c) || c < 0 || c > 255) return fail("--camera needs a number 0..255");
             request.camera = static_cast<int>(c);
+        } else if (a == "--gamma") {
+            request.gamma = true;
         } else if (a == "--out") {
             if (!value(request.outPath)) return fail("--out needs a file name");
         } else {
             return fail("unknown argument '" + a + "'");
         }
     }
-    if (request.groupPaths[0].empty()) return fail("render needs --textures G0 G1 G2 G3");
-    if (request.outPath.empty()) return fail("render needs --out FRAME.png");
+    if (!request.groupPaths[0].empty() && !request.contentDir.empty())
+        return fail("--textures and --content cannot both give the texture groups");
+    if (sheet && !timesGiven) return fail("sheet needs --times T1,T2,...");
+    if (request.outPath.empty()) return fail(args[0] + " needs --out FILE.png");
     if (!endsWith(request.outPath, ".png")) return fail("--out must name a .png file, got '" + request.outPath + "'");
+    return kExitOk;
+}
+
+int runSceneRender(const Args& args, bool sheet) {
+    SceneRenderRequest request;
+    if (int status = parseRenderArgs(args, sheet, request); status != kExitOk) return status;
     std::vector<std::uint8_t> bytes;
     int status = kExitOk;
-    if (!loadChecked(request.scenePath, bytes, status)) return status;
-    return renderSceneToPng(request, bytes);
+    if (!loadScene(request.scenePath, bytes, status)) return status;
+    return sheet ? renderSheet(request, bytes) : renderSceneToPng(request, bytes);
 }
 
 int runScene(const Args& args) {
@@ -386,11 +534,12 @@ int runScene(const Args& args) {
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
-    if (args.empty()) return fail("missing action (check, dump or render)");
+    if (args.empty()) return fail("missing action (check, dump, render or sheet)");
     registerAllOperators();
     const std::string& action = args[0];
-    if (action == "render") return runSceneRender(args);
-    if (action != "check" && action != "dump") return fail("unknown action '" + action + "' (check, dump or render)");
+    if (action == "render" || action == "sheet") return runSceneRender(args, action == "sheet");
+    if (action != "check" && action != "dump")
+        return fail("unknown action '" + action + "' (check, dump, render or sheet)");
     if (std::string error = checkArguments(args, 1, {}, {"--pretty"}, 1); !error.empty()) return fail(error);
     const bool pretty = hasFlag(args, "--pretty");
     if (args.size() != (pretty ? 3u : 2u)) return fail(action + " takes exactly one scene file");

@@ -1,10 +1,13 @@
 #include "app/driver/demo_clock.h"
 
+#include <algorithm>
+
 #include "platform/clock/clock.h"
 
 namespace zemb {
 
 float DemoClock::read() {
+    if (held_.load(std::memory_order_acquire)) return heldUnits_.load(std::memory_order_acquire);
     const std::uint32_t now = timeGetTime();
     std::int64_t start = start_.load(std::memory_order_acquire);
     if (start == kPending) {
@@ -15,6 +18,12 @@ float DemoClock::read() {
     // Unsigned 32-bit difference: a wrap of the millisecond counter is harmless.
     const std::uint32_t elapsed = now - static_cast<std::uint32_t>(start);
     return static_cast<float>(elapsed) * kClockScale;
+}
+
+void DemoClock::setReading(float units) {
+    const auto elapsed = static_cast<std::uint32_t>(std::max(0.0f, units) / kClockScale + 0.5f);
+    held_.store(false, std::memory_order_release);
+    start_.store(static_cast<std::uint32_t>(timeGetTime() - elapsed), std::memory_order_release);
 }
 
 namespace {

@@ -15,13 +15,27 @@ class DemoClock {
 public:
     // Current reading in clock units (0 on the first reading after a restart).
     float read();
-    // Makes a restart pending; the next reading starts the clock anew.
-    void restart() { start_.store(kPending, std::memory_order_release); }
+    // Makes a restart pending; the next reading starts the clock anew (and ends a hold).
+    void restart() {
+        held_.store(false, std::memory_order_release);
+        start_.store(kPending, std::memory_order_release);
+    }
+    // Every reading gives `units` until the next setReading, restart or release (the preview's pause).
+    void hold(float units) {
+        heldUnits_.store(units, std::memory_order_release);
+        held_.store(true, std::memory_order_release);
+    }
+    void release() { held_.store(false, std::memory_order_release); }
+    bool held() const { return held_.load(std::memory_order_acquire); }
     bool restartPending() const { return start_.load(std::memory_order_acquire) == kPending; }
+    // Moves the start so that a reading now gives `units` (the preview's seek and pause).
+    void setReading(float units);
 
 private:
     static constexpr std::int64_t kPending = -1;
     std::atomic<std::int64_t> start_{kPending};  // millisecond count, or kPending
+    std::atomic<bool> held_{false};
+    std::atomic<float> heldUnits_{0.0f};
 };
 
 // Timeline state, written by the demo thread and by skipPart on the main thread.

@@ -39,6 +39,11 @@ void DemoDriver::start() {
 // Step 1 of a frame. Returns false when the sequence has ended.
 bool DemoDriver::switchPartIfDue() {
     if (timeline_.clock.read() < kPartLength) return true;
+    if (loopPart_) {
+        timeline_.clock.restart();
+        timeline_.frameCounter.store(0);
+        return true;
+    }
     const int next = timeline_.partIndex.load() + 1;
     if (next >= kPartCount) {
         ++runThrough_;
@@ -55,12 +60,14 @@ std::optional<int> DemoDriver::frame() {
 
     device_.Clear(0, nullptr, clearFlags_, 0, 1.0f, 0);
     device_.BeginScene();
-    computeGammaRamp(ramp_, clockReader(timeline_.clock), runThrough_ != 0);
+    if (gammaEnabled_) computeGammaRamp(ramp_, clockReader(timeline_.clock), runThrough_ != 0);
+    else identityGammaRamp(ramp_);
     device_.SetGammaRamp(D3DSGR_NO_CALIBRATION, &ramp_);
 
     const int part = timeline_.partIndex.load();
     const float sceneTime = static_cast<float>(std::fmod(timeline_.clock.read(), kSceneTimeModulus));
     call(services_.render, services_.context, part, sceneTime, 0);
+    call(services_.overlay, services_.context);
     device_.EndScene();
 
     const std::uint32_t frames = timeline_.frameCounter.fetch_add(1) + 1;
@@ -73,6 +80,13 @@ std::optional<int> DemoDriver::frame() {
     if (device_.Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
         OutputDebugStringA("[ERROR] lost device\n");
     return std::nullopt;
+}
+
+void DemoDriver::startAt(int part, float units) {
+    timeline_.partIndex.store(part >= 0 && part < kPartCount ? part : 0);
+    timeline_.frameCounter.store(0);
+    if (units > 0.0f) timeline_.clock.setReading(units);
+    else timeline_.clock.restart();
 }
 
 int DemoDriver::run() {

@@ -29,6 +29,8 @@ struct DemoServices {
     void (*render)(void* context, int part, float sceneTime, int camera) = nullptr;
     // Sets the main window's title; must not block the frame loop.
     void (*setTitle)(void* context, const char* text) = nullptr;
+    // Draws over the scene before the frame ends (the preview's overlay); optional.
+    void (*overlay)(void* context) = nullptr;
 };
 
 // The title shown while loading.
@@ -44,6 +46,15 @@ public:
     std::optional<int> frame();
     // start(), then frames until the end; returns the exit code.
     int run();
+    // After start(): the sequence begins at part `part` (0..5) at clock reading
+    // `units` (0 keeps the clock restart-pending, as a part switch leaves it).
+    void startAt(int part, float units);
+    // The gamma ramp on (default) or off (the identity ramp; the preview's G key).
+    void setGammaEnabled(bool enabled) { gammaEnabled_ = enabled; }
+    bool gammaEnabled() const { return gammaEnabled_; }
+    // The current part plays again from its start instead of passing on (the preview's L key).
+    void setLoopPart(bool loop) { loopPart_ = loop; }
+    bool loopPart() const { return loopPart_; }
 
     int runThrough() const { return runThrough_; }
     const D3DGAMMARAMP& gammaRamp() const { return ramp_; }
@@ -61,6 +72,8 @@ private:
     DWORD clearFlags_ = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
     D3DGAMMARAMP ramp_{};
     char title_[1024] = {};
+    bool gammaEnabled_ = true;
+    bool loopPart_ = false;
 };
 
 // Ends the process with `code` through the installed handler (std::exit by

@@ -60,6 +60,10 @@ void computeGammaRamp(D3DGAMMARAMP& ramp, ClockReader clock, bool secondPass) {
     }
 }
 
+void identityGammaRamp(D3DGAMMARAMP& ramp) {
+    for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
+}
+
 ClockReader clockReader(DemoClock& clock) {
     return {[](void* c) { return static_cast<DemoClock*>(c)->read(); }, &clock};
 }

@@ -18,6 +18,9 @@ struct ClockReader {
 // Fills `ramp`. secondPass: replace the sine values by rand() draws (red, green, blue).
 void computeGammaRamp(D3DGAMMARAMP& ramp, ClockReader clock, bool secondPass);
 
+// The ramp that leaves every level as it is (entry i = i x 257).
+void identityGammaRamp(D3DGAMMARAMP& ramp);
+
 // A reader of the given DemoClock.
 ClockReader clockReader(DemoClock& clock);
 

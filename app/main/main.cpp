@@ -10,6 +10,7 @@
 #include "app/run/interactive_run.h"
 #include "app/run/options.h"
 #include "app/run/picture_options.h"
+#include "content/content_dir.h"
 #include "platform/debug/debug_output.h"
 
 namespace {
@@ -19,6 +20,18 @@ namespace {
 [[noreturn]] void endProcess(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
+}
+
+// --content DIR: every file read and checked before a window opens or a frame
+// is written. Null for the embedded content; ends the process with 2 on a problem.
+const zemb::ContentFiles* loadContent(const std::string& dir) {
+    if (dir.empty()) return nullptr;
+    static zemb::ContentLoad load = zemb::loadContentDirectory(dir);
+    if (load.ok()) return &load.files;
+    for (const std::string& error : load.errors) std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "zemb: the content in %s has %zu problem%s; nothing was shown\n", dir.c_str(),
+                 load.errors.size(), load.errors.size() == 1 ? "" : "s");
+    endProcess(2);
 }
 
 }  // namespace
@@ -44,11 +57,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     zemb::setExitHandler([](int code) { endProcess(code); });
+    const zemb::ContentFiles* content = loadContent(options.contentDir);
 
     if (options.capture) {
         zemb::CaptureRequest request{*options.capture, options.mode, options.geometryDetail, options.msaa};
+        request.content = content;
+        request.startTime = options.startTime;
         endProcess(zemb::runCapture(request));
     }
-    if (options.headless) endProcess(zemb::runHeadless(options));
-    endProcess(zemb::runInteractive(options));
+    if (options.headless) endProcess(zemb::runHeadless(options, content));
+    endProcess(zemb::runInteractive(options, content));
 }

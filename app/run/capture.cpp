@@ -390,11 +390,12 @@ int runCapture(const CaptureRequest& request) {
     }
 
     std::fprintf(stderr, "zemb: building the content...\n");
-    DemoRuntime runtime([](const char*) {});
+    DemoRuntime runtime([](const char*) {}, request.content);
     DemoDriver driver(*renderDevice(), runtime.services());
     if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     driver.start();
     for (int p = 1; p < options.startPart; ++p) skipPart();
+    if (request.startTime > 0) driver.startAt(options.startPart - 1, static_cast<float>(request.startTime * 2.0));
 
     CaptureRun run;
     bool ok = captureFrames(options, driver, *sink, frame, frameReady, run, error);

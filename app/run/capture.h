@@ -10,11 +10,15 @@
 
 namespace zemb {
 
+struct ContentFiles;
+
 struct CaptureRequest {
     CaptureOptions capture;
     std::optional<ModeOption> mode;  // shapes the projection's aspect (default 640 x 480) unless --size is given
     GeometryDetail detail = GeometryDetail::FromAdapter;  // FromAdapter means high here
     int msaa = 0;                    // samples per pixel; 0 or 1: none
+    const ContentFiles* content = nullptr;  // content read at run time; null: the embedded content
+    double startTime = 0;                   // seconds into the first part
 };
 
 // The size of the frames a capture writes: --size, else the 640 x 480 back buffer.

@@ -36,7 +36,7 @@ private:
 
 }  // namespace
 
-int runHeadless(const Options& options) {
+int runHeadless(const Options& options, const ContentFiles* content) {
     setVideoBackend(VideoBackend::Headless);
     selectAudioOutput(AudioOutputKind::Null);
     const ModeOption mode = options.mode.value_or(ModeOption{});
@@ -55,17 +55,17 @@ int runHeadless(const Options& options) {
     std::printf("%s\n", kLoadingTitle);
     std::fflush(stdout);
     TitlePrinter printer;
-    DemoRuntime runtime([&printer](const char* title) { printer(title); });
+    DemoRuntime runtime([&printer](const char* title) { printer(title); }, content);
     DemoDriver driver(*renderDevice(), runtime.services());
     if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    if (options.headlessSeconds <= 0) return driver.run();
-    // A timed smoke run: frames for that long after loading, then exit code 0.
     driver.start();
+    driver.startAt(options.startPart - 1, static_cast<float>(options.startTime * 2.0));
+    // --seconds: a timed smoke run, frames for that long after loading, then exit code 0.
     const std::uint32_t started = timeGetTime();
     const double limitMs = options.headlessSeconds * 1000.0;
     for (;;) {
         if (auto code = driver.frame()) return *code;
-        if (static_cast<double>(timeGetTime() - started) >= limitMs) return 0;
+        if (options.headlessSeconds > 0 && static_cast<double>(timeGetTime() - started) >= limitMs) return 0;
     }
 }
 

@@ -6,7 +6,10 @@
 
 namespace zemb {
 
+struct ContentFiles;
+
 // Runs the demo to its end; returns its exit code (1 after the second run-through).
-int runHeadless(const Options& options);
+// `content`: content read at run time, null for the embedded content.
+int runHeadless(const Options& options, const ContentFiles* content = nullptr);
 
 }  // namespace zemb

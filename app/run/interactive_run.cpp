@@ -1,13 +1,17 @@
 #include "app/run/interactive_run.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "app/run/content_watcher.h"
 #include "app/run/demo_runtime.h"
 #include "app/run/picture_options.h"
+#include "app/run/preview.h"
 #include "app/shell/device_setup.h"
+#include "app/shell/display_settings.h"
 #include "app/shell/shell.h"
 #include "app/shell/window_platform.h"
 #include "platform/audio/audio_device.h"
@@ -16,7 +20,46 @@
 
 namespace zemb {
 
-int runInteractive(const Options& options) {
+namespace {
+
+// The demo thread's objects live until the process ends.
+struct DemoThreadObjects {
+    std::unique_ptr<DemoRuntime> runtime;
+    std::unique_ptr<DemoDriver> driver;
+    std::unique_ptr<ContentWatcher> watcher;
+    std::unique_ptr<PreviewController> preview;
+    std::atomic<PreviewController*> keyTarget{nullptr};  // the preview, once the main thread may use it
+};
+
+DemoThreadObjects& objects() {
+    static DemoThreadObjects* all = new DemoThreadObjects;  // never destroyed: the threads outlive main
+    return *all;
+}
+
+// The demo thread: content, music, the start position, then the frames.
+int demoThread(const Options& options) {
+    DemoThreadObjects& o = objects();
+    o.runtime->setMusicStart(options.startPart > 1 || options.startTime > 0
+                                 ? (options.startPart - 1) * 12.5 + options.startTime
+                                 : 0.0);
+    o.driver->start();
+    o.driver->startAt(options.startPart - 1, static_cast<float>(options.startTime * 2.0));
+    if (options.previewKeys()) {
+        if (options.watch) o.watcher = std::make_unique<ContentWatcher>(options.contentDir);
+        const DisplaySettings& settings = displaySettings();
+        o.preview = std::make_unique<PreviewController>(*renderDevice(), *o.driver, *o.runtime, o.watcher.get(),
+                                                        settings.width, settings.height);
+        o.keyTarget.store(o.preview.get(), std::memory_order_release);
+    }
+    for (;;) {
+        if (o.preview) o.preview->beforeFrame();
+        if (auto code = o.driver->frame()) return *code;
+    }
+}
+
+}  // namespace
+
+int runInteractive(const Options& options, const ContentFiles* content) {
     if (win::windowsAreHeadless()) {
         const std::string reason = win::displayUnavailableReason();
         std::fprintf(stderr,
@@ -33,17 +76,22 @@ int runInteractive(const Options& options) {
     config.windowed = options.windowed;
     config.detail = options.geometryDetail;
     config.backBuffer = backBufferRequest(options);
+    if (options.previewKeys())
+        config.otherKey = [](int key) {
+            if (auto* preview = objects().keyTarget.load(std::memory_order_acquire)) preview->keyDown(key);
+        };
 
-    // The demo thread's objects live until the process ends.
-    static std::unique_ptr<DemoRuntime> runtime;
-    static std::unique_ptr<DemoDriver> driver;
+    static Options running;  // read by the demo thread for the whole run
+    running = options;
     Shell* shellPointer = nullptr;
-    Shell shell(platform, config, [&shellPointer] {
+    Shell shell(platform, config, [&shellPointer, content] {
         HWND window = shellPointer->mainWindow()->handle();
-        runtime = std::make_unique<DemoRuntime>([window](const char* title) { win::SetWindowTextA(window, title); });
-        driver = std::make_unique<DemoDriver>(*renderDevice(), runtime->services());
-        if (!depthBufferHasStencil()) driver->setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-        std::thread([] { exitProcess(driver->run()); }).detach();
+        DemoThreadObjects& o = objects();
+        o.runtime = std::make_unique<DemoRuntime>([window](const char* title) { win::SetWindowTextA(window, title); },
+                                                  content);
+        o.driver = std::make_unique<DemoDriver>(*renderDevice(), o.runtime->services());
+        if (!depthBufferHasStencil()) o.driver->setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+        std::thread([] { exitProcess(demoThread(running)); }).detach();
     });
     shellPointer = &shell;
     return shell.run();

@@ -6,8 +6,11 @@
 
 namespace zemb {
 
+struct ContentFiles;
+
 // Runs the demo on the display; returns the exit code when it ends without
 // ending the process itself (no display: 1 with a message).
-int runInteractive(const Options& options);
+// `content`: content read at run time, null for the embedded content.
+int runInteractive(const Options& options, const ContentFiles* content = nullptr);
 
 }  // namespace zemb

@@ -24,6 +24,16 @@ std::optional<int> parseInt(const std::string& text, int lo, int hi) {
     return value;
 }
 
+// Seconds into a part: 0 up to (not including) its 12.5 s.
+std::optional<double> parsePartTime(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value < 0 || value >= 12.5) return std::nullopt;
+    return value;
+}
+
 std::optional<double> parseSeconds(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
@@ -79,9 +89,13 @@ std::optional<std::pair<int, int>> parseSize(const std::string& text, int loW, i
 }
 
 std::string checkCombinations(const Options& o, bool captureOnlyGiven, bool secondsGiven) {
-    if (captureOnlyGiven && !o.capture)
-        return "--fps, --start-part, --force, --size and --supersample need --capture";
+    if (captureOnlyGiven && !o.capture) return "--fps, --force, --size and --supersample need --capture";
     if (secondsGiven && !o.capture && !o.headless) return "--seconds needs --capture or --headless";
+    if (o.headless && (o.startPart != 1 || o.startTime > 0))
+        return "--start-part and --start-time are for the interactive demo and --capture";
+    if (o.watch && o.contentDir.empty()) return "--watch needs --content DIR";
+    if (o.watch && (o.headless || o.capture)) return "--watch cannot be combined with --headless or --capture";
+    if (o.preview && (o.headless || o.capture)) return "--preview cannot be combined with --headless or --capture";
     if (o.windowed && (o.headless || o.capture)) return "--windowed cannot be combined with --headless or --capture";
     if (o.renderSize && o.capture) return "--render-size is for playing; a capture's frame size is --size WxH";
     if (o.capture && o.capture->width && o.mode &&
@@ -153,8 +167,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         const std::string name = args.next();
         const bool takesValue = name == "--mode" || name == "--geometry-detail" || name == "--capture" ||
                                 name == "--fps" || name == "--seconds" || name == "--start-part" ||
-                                name == "--render-size" || name == "--size" || name == "--supersample" ||
-                                name == "--msaa";
+                                name == "--start-time" || name == "--content" || name == "--render-size" ||
+                                name == "--size" || name == "--supersample" || name == "--msaa";
         if (!takesValue && args.hasAttachedValue()) return fail("option '" + name + "' takes no value");
         std::optional<std::string> value;
         if (takesValue && !(value = args.value())) return fail("option '" + name + "' needs a value");
@@ -193,7 +207,18 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             const auto part = parseInt(*value, 1, 6);
             if (!part) return fail("bad --start-part '" + *value + "' (expected 1 to 6)");
             capture.startPart = *part;
-            captureOnlyGiven = true;
+            o.startPart = *part;
+        } else if (name == "--start-time") {
+            const auto time = parsePartTime(*value);
+            if (!time) return fail("bad --start-time '" + *value + "' (expected seconds, 0 up to 12.5)");
+            o.startTime = *time;
+        } else if (name == "--content") {
+            if (value->empty()) return fail("--content needs a directory");
+            o.contentDir = *value;
+        } else if (name == "--watch") {
+            o.watch = true;
+        } else if (name == "--preview") {
+            o.preview = true;
         } else if (name == "--render-size") {
             if (!(o.renderSize = parseRenderSize(*value)))
                 return fail("bad --render-size '" + *value + "' (expected WxH up to 8192x8192, or native)");
@@ -218,6 +243,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     }
     if (captureGiven) o.capture = capture;
     if (!o.headless) o.headlessSeconds = 0;
+    if (o.watch && !o.capture && !o.headless) {
+        // Watching is an author's loop: a window of the given mode (640 x 480 by default), no dialog.
+        o.windowed = true;
+        if (!o.mode) o.mode = ModeOption{};
+    }
     if (auto error = checkCombinations(o, captureOnlyGiven, secondsGiven); !error.empty()) return fail(error);
     return result;
 }
@@ -242,7 +272,17 @@ std::string usageText() {
            "                            boundary and keeps only complete files\n"
            "    --fps N                 frames per second of the capture (default 60)\n"
            "    --seconds S             stop after S seconds (default: the whole demo)\n"
-           "    --start-part P          start at part P, 1 to 6 (default 1)\n"
+           "  --start-part P            start at part P, 1 to 6 (default 1)\n"
+           "  --start-time T            start T seconds into that part (0 up to 12.5)\n"
+           "  --content DIR             read the content from DIR (laid out as content/:\n"
+           "                            textures/groupN.zsrc|.bin, scenes/partN.zsrc|.bin,\n"
+           "                            music/*.xm or music/score.txt); missing files fall\n"
+           "                            back to the embedded ones\n"
+           "  --watch                   with --content: reload DIR's files when they change,\n"
+           "                            in a window, with the preview keys\n"
+           "  --preview                 the preview keys without watching: P pause, Left/Right\n"
+           "                            seek 1 s, Up/Down part, L loop part, R restart part,\n"
+           "                            G gamma ramp on/off, T status overlay\n"
            "    --size WxH              frame size, both even, 320x240 to 7680x4320 (default\n"
            "                            640x480); the projection is that of a WxH mode\n"
            "    --supersample N         render at N times the size (1 to 4) and filter down\n"

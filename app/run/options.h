@@ -49,6 +49,12 @@ struct Options {
     std::optional<RenderSize> renderSize;  // the back buffer's size when not 640 x 480
     int msaa = 0;                          // samples per pixel; 0 or 1: none
     std::optional<CaptureOptions> capture;
+    std::string contentDir;  // --content DIR: content read from DIR ("" : the embedded content)
+    bool watch = false;      // --watch: reload DIR's files when they change (needs --content)
+    bool preview = false;    // --preview: the preview keys without watching
+    int startPart = 1;       // --start-part P, 1..6 (every mode)
+    double startTime = 0;    // --start-time T: seconds into the first part, 0 <= T < 12.5
+    bool previewKeys() const { return watch || preview; }
 };
 
 // The parsed options, or a one-line error (then: usage on stderr, exit 2).

@@ -107,7 +107,9 @@ void Shell::dispatch(const WindowMessage& message) {
         case MainWindowAction::FatalExit: fatalExit(0);
         case MainWindowAction::SkipPart: skipPart(); break;
         case MainWindowAction::PaintLoadingScreen: paintLoadingScreen(); break;
-        case MainWindowAction::Default: break;
+        case MainWindowAction::Default:
+            if (message.kind == WindowMessage::Kind::KeyDown && config_.otherKey) config_.otherKey(message.key);
+            break;
     }
 }
 

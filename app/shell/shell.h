@@ -18,6 +18,8 @@ struct ShellConfig {
     bool windowed = false;           // a window of the mode's size instead of the whole screen
     GeometryDetail detail = GeometryDetail::FromAdapter;
     BackBufferRequest backBuffer;  // --render-size and --msaa
+    // Keys the demo's own (Escape, space) leave alone, for the preview; empty: ignored.
+    std::function<void(int key)> otherKey;
 };
 
 // Pause after every retrieved message, before it is dispatched.

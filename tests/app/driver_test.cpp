@@ -242,5 +242,61 @@ TEST(DemoClockTest, RestartPendingAndUnsignedWrap) {
     useRealClock();
 }
 
+TEST_F(DriverTest, StartAtBeginsAtThePartAndTime) {
+    driver.start();
+    driver.startAt(3, 10.0f);
+    ASSERT_FALSE(driver.frame());
+    EXPECT_EQ(recorder.renderedParts.back(), 3);
+    EXPECT_NEAR(recorder.sceneTimes.back(), 10.0f, 0.01f);
+    EXPECT_EQ(recorder.titles.back().rfind("Vindra Zemb Intro deluxe [part 4/6] [time = 10]", 0), 0u);
+
+    driver.startAt(0, 0.0f);
+    EXPECT_TRUE(timeline().clock.restartPending()) << "time 0 is a fresh part start";
+}
+
+TEST_F(DriverTest, GammaOffGivesTheIdentityRamp) {
+    driver.start();
+    driver.startAt(0, 12.0f);
+    driver.setGammaEnabled(false);
+    ASSERT_FALSE(driver.frame());
+    for (int i : {0, 1, 128, 255}) {
+        EXPECT_EQ(driver.gammaRamp().red[i], i * 257);
+        EXPECT_EQ(driver.gammaRamp().blue[i], i * 257);
+    }
+    driver.setGammaEnabled(true);
+    ASSERT_FALSE(driver.frame());
+    EXPECT_NE(driver.gammaRamp().red[128], 128 * 257);
+}
+
+TEST_F(DriverTest, LoopPartPlaysThePartAgain) {
+    driver.start();
+    driver.startAt(2, 24.9f);
+    driver.setLoopPart(true);
+    ASSERT_FALSE(driver.frame());
+    advanceVirtualClock(msForUnits(1.0));
+    ASSERT_FALSE(driver.frame());
+    EXPECT_EQ(timeline().partIndex.load(), 2);
+    EXPECT_NEAR(recorder.sceneTimes.back(), 0.0f, 0.01f);
+    EXPECT_EQ(driver.runThrough(), 0);
+}
+
+TEST_F(DriverTest, AHeldClockStandsStillUntilReleased) {
+    DemoClock& clock = timeline().clock;
+    clock.setReading(8.0f);
+    EXPECT_NEAR(clock.read(), 8.0f, 0.001f);
+    clock.hold(8.0f);
+    advanceVirtualClock(msForUnits(3.0));
+    EXPECT_FLOAT_EQ(clock.read(), 8.0f);
+    EXPECT_TRUE(clock.held());
+    clock.setReading(8.0f);
+    EXPECT_FALSE(clock.held());
+    advanceVirtualClock(msForUnits(1.0));
+    EXPECT_NEAR(clock.read(), 9.0f, 0.001f);
+    clock.hold(2.0f);
+    clock.restart();
+    EXPECT_FALSE(clock.held());
+    EXPECT_FLOAT_EQ(clock.read(), 0.0f);
+}
+
 }  // namespace
 }  // namespace zemb

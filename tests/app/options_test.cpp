@@ -149,5 +149,70 @@ TEST(Options, BadCommandLinesGiveAnError) {
     EXPECT_EQ(parse({"--bogus"}).error, "unknown option '--bogus'");
 }
 
+TEST(Options, ContentWatchAndPreview) {
+    auto p = parse({"--content", "mydemo"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.options.contentDir, "mydemo");
+    EXPECT_FALSE(p.options.previewKeys());
+    EXPECT_FALSE(p.options.windowed) << "without --watch the demo keeps its full screen";
+
+    p = parse({"--content=mydemo", "--watch"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_TRUE(p.options.watch && p.options.previewKeys());
+    EXPECT_TRUE(p.options.windowed) << "watching is windowed by default";
+    ASSERT_TRUE(p.options.mode);
+    EXPECT_EQ(p.options.mode->width, 640);
+
+    p = parse({"--content", "d", "--watch", "--mode", "800x600"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.options.mode->width, 800);
+
+    p = parse({"--preview"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_TRUE(p.options.previewKeys());
+    EXPECT_FALSE(p.options.windowed);
+
+    p = parse({"--content", "d", "--headless"});
+    EXPECT_TRUE(p.error.empty()) << p.error;
+    p = parse({"--content", "d", "--capture", "out"});
+    EXPECT_TRUE(p.error.empty()) << p.error;
+}
+
+TEST(Options, StartPartAndTimeWorkInteractivelyAndInCaptures) {
+    auto p = parse({"--start-part", "3", "--start-time", "4.5"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.options.startPart, 3);
+    EXPECT_DOUBLE_EQ(p.options.startTime, 4.5);
+    p = parse({"--windowed", "--start-part=6"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.options.startPart, 6);
+    EXPECT_FALSE(parse({"--headless", "--start-time", "3"}).error.empty()) << "headless runs start at the start";
+    p = parse({"--capture", "x", "--start-part", "2", "--start-time", "0"});
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    EXPECT_EQ(p.options.capture->startPart, 2);
+}
+
+TEST(Options, BadAuthoringCommandLines) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--content"},
+        {"--content", ""},
+        {"--watch"},
+        {"--content", "d", "--watch", "--headless"},
+        {"--content", "d", "--watch", "--capture", "x"},
+        {"--preview", "--headless"},
+        {"--start-time", "12.5"},
+        {"--start-time", "-1"},
+        {"--start-time", "abc"},
+        {"--start-part", "0"},
+        {"--watch=yes"},
+    };
+    for (const auto& args : bad) {
+        std::string line;
+        for (const char* a : args) line += std::string(a) + " ";
+        EXPECT_FALSE(parse(args).error.empty()) << line;
+    }
+    EXPECT_EQ(parse({"--watch"}).error, "--watch needs --content DIR");
+}
+
 }  // namespace
 }  // namespace zemb

@@ -63,7 +63,8 @@ double litShare(const std::string& xwd, int fromColumn = 0, int toColumn = -1, i
     const std::uint32_t headerSize = bigEndian(xwd, 0), format = bigEndian(xwd, 8), width = bigEndian(xwd, 16),
                         height = bigEndian(xwd, 20), byteOrder = bigEndian(xwd, 28), bitsPerPixel = bigEndian(xwd, 44),
                         bytesPerLine = bigEndian(xwd, 48), colours = bigEndian(xwd, 76);
-    if (format != 2 || bitsPerPixel != 32) return -1;
+    // Depth-24 screens store four bytes a pixel; some servers report that as 24 bits per pixel.
+    if (format != 2 || (bitsPerPixel != 32 && bytesPerLine != width * 4)) return -1;
     const std::size_t data = headerSize + std::size_t(colours) * 12;
     if (xwd.size() < data + std::size_t(bytesPerLine) * height) return -1;
     if (widthOut) *widthOut = int(width);
@@ -169,6 +170,72 @@ TEST_F(WindowTest, DestroyingTheWindowFromOutsideEndsWithZero) {
     const std::string silent = "zemb: no sound device: playing silently\n";
     ASSERT_NE(err.find(silent), std::string::npos) << err;
     EXPECT_EQ(err.find(silent, err.find(silent) + 1), std::string::npos) << "said once: " << err;
+}
+
+// Share of the pixels that differ between two screenshots of the same size; -1 when they cannot be compared.
+double changedShare(const std::string& a, const std::string& b) {
+    if (a.size() != b.size() || a.size() < 100) return -1;
+    const std::size_t data = bigEndian(a, 0) + std::size_t(bigEndian(a, 76)) * 12;
+    std::size_t changed = 0;
+    for (std::size_t at = data; at + 4 <= a.size(); at += 4) changed += a.compare(at, 4, b, at, 4) != 0;
+    return double(changed) / double((a.size() - data) / 4);
+}
+
+void replaceColours(const fs::path& file, const std::string& colour) {
+    const std::string text = slurp(file);
+    std::ofstream(file, std::ios::binary)
+        << std::regex_replace(text, std::regex("diffuse #[0-9a-fA-F]{8}"), "diffuse " + colour);
+}
+
+TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
+    const fs::path content = dir_ / "content";
+    fs::create_directories(content);
+    for (const char* sub : {"textures", "scenes", "music"})
+        fs::copy(fs::path(ZEMB_SOURCE_DIR) / "content" / sub, content / sub, fs::copy_options::recursive);
+    runCommand("(" + x("timeout 120 " + builtProgram("zemb") + " --content " + content.string() +
+                       " --watch --start-time 4") +
+               " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string() + "; echo $? >" +
+               (dir_ / "code").string() + ") &");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe \\[part'")).out);
+            window_ = window_.substr(0, window_.find('\n'));
+            return !window_.empty();
+        },
+        60s))
+        << slurp(dir_ / "err");
+
+    // Paused right away (a few seconds into part 1), the picture holds still.
+    runCommand(x("xdotool key --window " + window_ + " p"));
+    std::this_thread::sleep_for(1s);
+    const std::string paused = runCommand(x("xwd -root -silent")).out;
+    ASSERT_GT(litShare(paused), 0.05) << paused.size() << " bytes of screenshot\n" << slurp(dir_ / "err");
+
+    replaceColours(content / "scenes/part1.zsrc", "#ffff00ff");
+    std::string edited;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            edited = runCommand(x("xwd -root -silent")).out;
+            return changedShare(paused, edited) > 0.01;
+        },
+        2s))
+        << "the edit did not show within 2 s\n" << slurp(dir_ / "err");
+
+    // A broken edit: the message on screen and on stderr, the last good scene still drawn.
+    std::ofstream(content / "scenes/part1.zsrc", std::ios::app) << "object\n  generator NoSuchOp\nend\n";
+    ASSERT_TRUE(waitFor([&] { return slurp(dir_ / "err").find("part1.zsrc:") != std::string::npos; }, 5s))
+        << slurp(dir_ / "err");
+    std::this_thread::sleep_for(300ms);
+    const std::string broken = runCommand(x("xwd -root -silent")).out;
+    EXPECT_GT(changedShare(edited, broken), 0.0) << "the overlay appears";
+    EXPECT_LT(changedShare(edited, broken), 0.2) << "the scene stays";
+    EXPECT_NE(slurp(dir_ / "err").find("NoSuchOp"), std::string::npos);
+    EXPECT_TRUE(trim(slurp(dir_ / "code")).empty()) << "the demo keeps running";
+
+    runCommand(x("xdotool key --window " + window_ + " Escape"));
+    ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
+    window_.clear();
+    EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
 }
 
 // A 16:9 mode in its window: the 640 x 480 picture is stretched over the whole

@@ -113,7 +113,11 @@ TEST(SceneTool, BadInputIsOneClearLine) {
         {"frobnicate x", "unknown action"},
         {"check /no/such/file", "cannot read"},
         {"dump " + writeTemp("short.bin", Bytes{1, 0, 0}), "stream ends early"},
-        {"render " + writeTemp("r.bin", soundScene()) + " --time 1 --out x.png", "--textures"},
+        // Without --textures the embedded groups are used; both sources at once is the error.
+        {"render " + writeTemp("r.bin", soundScene()) + " --time 1 --content d --textures a b c d --out x.png",
+         "--textures and --content"},
+        {"render " + writeTemp("r.bin", soundScene()) + " --time 1 --out x.jpg", ".png"},
+        {"sheet " + writeTemp("r.bin", soundScene()) + " --times 0,x --out s.png", "--times"},
         {"render " + writeTemp("r.bin", soundScene()) + " --textures a b", "four texture group files"},
         {"render " + writeTemp("r.bin", soundScene()) + " --textures a b c d --out x.jpg", ".png"},
         {"check " + writeTemp("r.bin", soundScene()) + " --bogus", "unknown option '--bogus'"},

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "tools/xmgen/score.h"
+#include "content/score/score.h"
 
 int main(int argc, char** argv) {
     if (argc != 4 || std::strcmp(argv[2], "--out") != 0) {

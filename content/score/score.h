@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/xmgen/xm_module.h"
+#include "content/score/xm_module.h"
 
 namespace zemb::xmgen {
 

@@ -1,4 +1,4 @@
-#include "tools/xmgen/xm_module.h"
+#include "content/score/xm_module.h"
 
 #include <algorithm>
 

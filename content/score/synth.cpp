@@ -1,4 +1,4 @@
-#include "tools/xmgen/synth.h"
+#include "content/score/synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/xmgen/xm_module.h"
+#include "content/score/xm_module.h"
 
 namespace zemb::xmgen {
 

@@ -1,4 +1,4 @@
-#include "tools/xmgen/score.h"
+#include "content/score/score.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tools/xmgen/synth.h"
+#include "content/score/synth.h"
 
 namespace zemb::xmgen {
 

@@ -1,0 +1,124 @@
+#include "app/run/content_watcher.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "content/content_dir.h"
+#include "content/embedded.h"
+
+namespace zemb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Which item a path of the directory feeds; false for any other file.
+bool itemOf(const std::string& path, ContentChange& change) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string parent = fs::path(path).parent_path().filename().string();
+    if (parent == "music" && (name == "score.txt" || endsWith(name, ".xm"))) {
+        change.item = ContentItem::Music;
+        return true;
+    }
+    for (int g = 0; g < kTextureGroupCount; ++g)
+        if (parent == "textures" && fs::path(path).stem() == "group" + std::to_string(g)) {
+            change.item = ContentItem::TextureGroup;
+            change.index = g;
+            return true;
+        }
+    for (int p = 0; p < kPartCount; ++p)
+        if (parent == "scenes" && fs::path(path).stem() == "part" + std::to_string(p + 1)) {
+            change.item = ContentItem::Scene;
+            change.index = p;
+            return true;
+        }
+    return false;
+}
+
+std::vector<std::uint8_t> embeddedBytes(EmbeddedBytes b) { return {b.data, b.data + b.size}; }
+
+}  // namespace
+
+ContentWatcher::ContentWatcher(std::string dir, int pollMs) : dir_(std::move(dir)) {
+    for (const auto& path : contentFilePaths(dir_)) stamps_[path] = stampOf(path);
+    if (pollMs > 0)
+        thread_ = std::thread([this, pollMs] {
+            while (!stop_.load()) {
+                poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+            }
+        });
+}
+
+ContentWatcher::~ContentWatcher() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+}
+
+ContentWatcher::Stamp ContentWatcher::stampOf(const std::string& path) const {
+    Stamp stamp;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(status)) return stamp;
+    stamp.exists = true;
+    stamp.size = fs::file_size(path, ec);
+    const auto time = fs::last_write_time(path, ec);
+    stamp.time = ec ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
+    return stamp;
+}
+
+void ContentWatcher::poll() {
+    std::vector<std::string> changed;
+    // New .xm files appear under names of their own: look at the list anew every time.
+    for (const auto& path : contentFilePaths(dir_))
+        if (!stamps_.count(path)) stamps_[path] = Stamp{};
+    for (auto& [path, stamp] : stamps_) {
+        const Stamp now = stampOf(path);
+        if (now == stamp) continue;
+        stamp = now;
+        changed.push_back(path);
+    }
+    for (const auto& path : changed) readAgain(path);
+}
+
+void ContentWatcher::readAgain(const std::string& path) {
+    ContentChange change;
+    change.seen = std::chrono::steady_clock::now();
+    if (!itemOf(path, change)) return;
+    ItemLoad load;
+    switch (change.item) {
+        case ContentItem::TextureGroup:
+            load = loadTextureGroupFile(dir_, change.index, change.bytes);
+            if (!load.found) change.bytes = embeddedBytes(textureGroupFile(change.index));
+            break;
+        case ContentItem::Scene:
+            load = loadSceneFile(dir_, change.index, change.bytes);
+            if (!load.found) change.bytes = embeddedBytes(sceneStream(change.index));
+            break;
+        case ContentItem::Music:
+            load = loadMusicFile(dir_, change.bytes);
+            if (!load.found) change.bytes = embeddedBytes(moduleBytes());
+            break;
+    }
+    change.error = load.error;
+    if (!change.error.empty()) change.bytes.clear();
+    std::lock_guard lock(mutex_);
+    // A newer change of the same item replaces one not yet taken.
+    for (auto& waiting : ready_)
+        if (waiting.item == change.item && waiting.index == change.index) {
+            waiting = std::move(change);
+            return;
+        }
+    ready_.push_back(std::move(change));
+}
+
+std::vector<ContentChange> ContentWatcher::take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(ready_, {});
+}
+
+}  // namespace zemb

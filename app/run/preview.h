@@ -1,0 +1,76 @@
+// The author's preview (--watch, --preview): keys that pause, seek, loop and
+// restart parts with the music following, the gamma ramp switch, a status
+// overlay, and the swap of reloaded content at the frame boundary.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/driver/demo_driver.h"
+#include "app/run/preview_overlay.h"
+#include "app/shell/window_message.h"
+
+namespace zemb {
+
+class ContentWatcher;
+class DemoRuntime;
+
+// What a preview key asks for.
+enum class PreviewAction { None, Pause, SeekBack, SeekForward, PreviousPart, NextPart, Loop, Restart, Gamma, Status };
+
+// The action of a key pressed in the main window (P, Left, Right, Up, Down, L, R, G, T).
+PreviewAction previewActionFor(int key);
+
+// Where the music stands at a demo position: part p (0..5) starts p x 12.5 s into the module.
+double musicSecondsAt(int part, float clockUnits);
+
+class PreviewController {
+public:
+    // `watcher` may be null (--preview without --watch). Width and height: the back buffer's.
+    // The overlay is drawn through `device` from the runtime's overlay step.
+    PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime, ContentWatcher* watcher,
+                      int width, int height);
+
+    // Main thread: a key pressed in the main window. Queued for the next frame.
+    void keyDown(int key);
+    // Demo thread, before each frame: the queued keys, the paused clock, the
+    // loop, reloaded content, and the music kept in step.
+    void beforeFrame();
+    // Demo thread, inside the frame: the overlay.
+    void drawOverlay(RenderDevice& device);
+
+    bool paused() const { return paused_; }
+
+
+private:
+    void apply(PreviewAction action);
+    void seekTo(int part, float units);
+    void applyReloads();
+    void keepMusicInStep();
+    std::vector<OverlayLine> overlayLines() const;
+
+    DemoDriver& driver_;
+    DemoRuntime& runtime_;
+    ContentWatcher* watcher_;
+    int width_, height_;
+    std::mutex keysMutex_;
+    std::vector<PreviewAction> keys_;
+    bool paused_ = false;
+    float pausedAt_ = 0;
+    bool status_ = false;
+    double musicOffset_ = 0;  // module seconds where the music last started
+    int checkCountdown_ = 0;
+    double lastPlayed_ = -1;
+    std::map<std::string, std::string> errors_;  // item -> the message of its failed reload
+    std::string reloadStatus_ = "watching";
+    std::chrono::steady_clock::time_point lastFrame_{};
+    double frameMs_ = 0;
+    double fps_ = 0;
+    PreviewOverlay overlay_;
+};
+
+}  // namespace zemb

@@ -1,0 +1,271 @@
+#include "content/content_dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "content/asm/content_asm.h"
+#include "content/embedded.h"
+#include "content/register_operators.h"
+#include "content/score/score.h"
+#include "music/loader.h"
+#include "music/memory_file.h"
+#include "scene/scene_check.h"
+#include "texture/group_file.h"
+
+namespace zemb {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kMaxContentFileBytes = 64u << 20;
+
+// The checks need the operator classes; registering writes the factory's
+// table, so it happens once, whichever thread reads content first.
+void ensureOperatorsRegistered() {
+    static std::once_flag once;
+    std::call_once(once, [] { registerAllOperators(); });
+}
+
+// The loader reads modules through one process-wide source: one check at a time.
+std::mutex& moduleCheckMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// Reads a whole file; "" or the reason it could not be read.
+std::string readBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return path + ": cannot read the file";
+    if (size > kMaxContentFileBytes) return path + ": file too large";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot read the file";
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return path + ": cannot read the file";
+    return {};
+}
+
+// The source beside the assembled file: NAME.zsrc first, then NAME.bin.
+std::string pickSource(const std::string& stem) {
+    if (isFile(stem + ".zsrc")) return stem + ".zsrc";
+    if (isFile(stem + ".bin")) return stem + ".bin";
+    return {};
+}
+
+bool isSource(const std::string& path) { return path.size() > 5 && path.compare(path.size() - 5, 5, ".zsrc") == 0; }
+
+// Assembles a .zsrc of the given kind or reads a .bin; "" or the error.
+std::string readStream(const std::string& path, contentasm::StreamKind kind, std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> bytes;
+    if (auto error = readBytes(path, bytes); !error.empty()) return error;
+    if (!isSource(path)) {
+        out = std::move(bytes);
+        return {};
+    }
+    const contentasm::AsmOutcome outcome = contentasm::assemble(std::string(bytes.begin(), bytes.end()), path);
+    if (!outcome.ok) return outcome.error;
+    if (outcome.result.kind != kind)
+        return path + ":1: expected " +
+               (kind == contentasm::StreamKind::Scene ? "a scene (the file starts with 'scene')"
+                                                      : "a texture group (the file starts with 'textures')");
+    out = outcome.result.bytes;
+    return {};
+}
+
+std::string groupStem(const std::string& dir, int group) {
+    return dir + "/textures/group" + std::to_string(group);
+}
+
+std::string sceneStem(const std::string& dir, int part) {
+    return dir + "/scenes/part" + std::to_string(part + 1);
+}
+
+// The .xm files of DIR/music, sorted.
+std::vector<std::string> moduleFiles(const std::string& dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir + "/music", ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() == ".xm" && isFile(p.string())) found.push_back(p.string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// "" when the loader accepts the module, else its reason.
+std::string checkModule(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > 0x7FFFFFFF) return "file too large";
+    std::lock_guard lock(moduleCheckMutex());
+    setModuleSource(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    installMemoryFileCallbacks();
+    std::string reason;
+    Song* song = loadSong(nullptr, reason);
+    if (!song) return reason.empty() ? "not a module the player can load" : reason;
+    freeSong(song);
+    return {};
+}
+
+std::string composeScore(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> text;
+    if (auto error = readBytes(path, text); !error.empty()) return error;
+    try {
+        out = xmgen::writeXm(xmgen::composeModule(std::string(text.begin(), text.end())));
+    } catch (const xmgen::ScoreError& e) {
+        return path + ":" + std::to_string(e.line) + ": " + e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+ContentStreams ContentFiles::streams() const {
+    ensureOperatorsRegistered();  // the group reader knows the texture operators by their classes
+    ContentStreams s;
+    for (int g = 0; g < kTextureGroupCount; ++g) {
+        const GroupFile file = parseGroupFile(groups[g]);
+        s.textureGroups[g] = file.group;
+    }
+    for (int p = 0; p < kPartCount; ++p) s.scenes[p] = {scenes[p].data(), scenes[p].size()};
+    return s;
+}
+
+ContentFiles embeddedContentFiles() {
+    ContentFiles files;
+    for (int g = 0; g < kTextureGroupCount; ++g) {
+        const EmbeddedBytes b = textureGroupFile(g);
+        files.groups[g].assign(b.data, b.data + b.size);
+    }
+    for (int p = 0; p < kPartCount; ++p) {
+        const EmbeddedBytes b = sceneStream(p);
+        files.scenes[p].assign(b.data, b.data + b.size);
+    }
+    const EmbeddedBytes m = moduleBytes();
+    files.module.assign(m.data, m.data + m.size);
+    return files;
+}
+
+ItemLoad loadTextureGroupFile(const std::string& dir, int group, std::vector<std::uint8_t>& bytes) {
+    ItemLoad load;
+    load.source = pickSource(groupStem(dir, group));
+    if (load.source.empty()) return load;
+    load.found = true;
+    std::vector<std::uint8_t> read;
+    load.error = readStream(load.source, contentasm::StreamKind::TextureGroup, read);
+    if (!load.error.empty()) return load;
+    ensureOperatorsRegistered();
+    const GroupFile file = parseGroupFile(read);
+    if (!file.error.empty()) {
+        load.error = load.source + ": " + file.error;
+        return load;
+    }
+    bytes = std::move(read);
+    return load;
+}
+
+ItemLoad loadSceneFile(const std::string& dir, int part, std::vector<std::uint8_t>& bytes) {
+    ItemLoad load;
+    load.source = pickSource(sceneStem(dir, part));
+    if (load.source.empty()) return load;
+    load.found = true;
+    std::vector<std::uint8_t> read;
+    load.error = readStream(load.source, contentasm::StreamKind::Scene, read);
+    if (!load.error.empty()) return load;
+    ensureOperatorsRegistered();
+    const std::vector<SceneProblem> problems = checkScene(read.data(), read.size());
+    if (!problems.empty()) {
+        load.error = load.source + ": " + problemText(problems.front());
+        return load;
+    }
+    bytes = std::move(read);
+    return load;
+}
+
+ItemLoad loadMusicFile(const std::string& dir, std::vector<std::uint8_t>& bytes) {
+    ItemLoad load;
+    const std::vector<std::string> modules = moduleFiles(dir);
+    const std::string score = dir + "/music/score.txt";
+    if (modules.size() > 1) {
+        load.found = true;
+        load.source = dir + "/music";
+        load.error = load.source + ": more than one .xm file (keep one module there)";
+        return load;
+    }
+    std::vector<std::uint8_t> read;
+    if (modules.size() == 1) {
+        load.source = modules.front();
+        load.error = readBytes(load.source, read);
+    } else if (isFile(score)) {
+        load.source = score;
+        load.error = composeScore(score, read);
+    } else {
+        return load;
+    }
+    load.found = true;
+    if (!load.error.empty()) return load;
+    if (auto reason = checkModule(read); !reason.empty()) {
+        load.error = load.source + ": " + reason;
+        return load;
+    }
+    bytes = std::move(read);
+    return load;
+}
+
+std::string checkKeptImageTotal(const ContentFiles& files, const std::string& dir) {
+    ensureOperatorsRegistered();
+    int kept = 0;
+    for (const auto& group : files.groups) {
+        const auto keepList = parseGroupFile(group).group.keepList;  // count, then the slots
+        if (!keepList.empty()) kept += keepList[0];
+    }
+    if (kept <= contentasm::kMaxKeptImages) return {};
+    return dir + "/textures: the four groups keep " + std::to_string(kept) + " images; the demo has room for " +
+           std::to_string(contentasm::kMaxKeptImages);
+}
+
+ContentLoad loadContentDirectory(const std::string& dir) {
+    ContentLoad out;
+    out.files = embeddedContentFiles();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        out.errors.push_back(dir + ": not a directory");
+        return out;
+    }
+    auto note = [&out](const ItemLoad& load, std::string& source) {
+        if (!load.error.empty()) out.errors.push_back(load.error);
+        else if (load.found) source = load.source;
+    };
+    for (int g = 0; g < kTextureGroupCount; ++g)
+        note(loadTextureGroupFile(dir, g, out.files.groups[g]), out.files.groupSources[g]);
+    for (int p = 0; p < kPartCount; ++p)
+        note(loadSceneFile(dir, p, out.files.scenes[p]), out.files.sceneSources[p]);
+    note(loadMusicFile(dir, out.files.module), out.files.moduleSource);
+    if (out.errors.empty())
+        if (auto error = checkKeptImageTotal(out.files, dir); !error.empty()) out.errors.push_back(error);
+    return out;
+}
+
+std::vector<std::string> contentFilePaths(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (int g = 0; g < kTextureGroupCount; ++g) {
+        paths.push_back(groupStem(dir, g) + ".zsrc");
+        paths.push_back(groupStem(dir, g) + ".bin");
+    }
+    for (int p = 0; p < kPartCount; ++p) {
+        paths.push_back(sceneStem(dir, p) + ".zsrc");
+        paths.push_back(sceneStem(dir, p) + ".bin");
+    }
+    paths.push_back(dir + "/music/score.txt");
+    for (const auto& m : moduleFiles(dir)) paths.push_back(m);
+    return paths;
+}
+
+}  // namespace zemb

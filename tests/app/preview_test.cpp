@@ -1,0 +1,118 @@
+// The preview's keys and music position, and the watcher that reads edited
+// content files on its own thread.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/run/content_watcher.h"
+#include "app/run/preview.h"
+#include "content/embedded.h"
+
+namespace zemb {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PreviewKeys, EachKeyHasItsAction) {
+    const std::pair<int, PreviewAction> keys[] = {
+        {'P', PreviewAction::Pause},        {VK_LEFT, PreviewAction::SeekBack},
+        {VK_RIGHT, PreviewAction::SeekForward}, {VK_UP, PreviewAction::PreviousPart},
+        {VK_DOWN, PreviewAction::NextPart}, {'L', PreviewAction::Loop},
+        {'R', PreviewAction::Restart},      {'G', PreviewAction::Gamma},
+        {'T', PreviewAction::Status},       {VK_SPACE, PreviewAction::None},
+        {VK_ESCAPE, PreviewAction::None},   {'X', PreviewAction::None},
+    };
+    for (const auto& [key, action] : keys) EXPECT_EQ(previewActionFor(key), action) << key;
+}
+
+TEST(PreviewMusic, EachPartStartsTwelveAndAHalfSecondsOn) {
+    EXPECT_DOUBLE_EQ(musicSecondsAt(0, 0.0f), 0.0);
+    EXPECT_DOUBLE_EQ(musicSecondsAt(2, 4.0f), 27.0);
+    EXPECT_DOUBLE_EQ(musicSecondsAt(5, 24.0f), 74.5);
+    EXPECT_DOUBLE_EQ(musicSecondsAt(1, -1.0f), 12.5);
+}
+
+class WatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("zemb-watch-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "scenes");
+        source_ = readText(fs::path(ZEMB_SOURCE_DIR) / "content/scenes/part2.zsrc");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    static std::string readText(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir_ / relative, std::ios::binary) << text;
+    }
+    fs::path dir_;
+    std::string source_;
+};
+
+TEST_F(WatcherTest, AnEditedSceneIsReadAgain) {
+    ContentWatcher watcher(dir_.string(), 0);
+    watcher.poll();
+    EXPECT_TRUE(watcher.take().empty()) << "nothing changed yet";
+
+    write("scenes/part2.zsrc", source_);
+    watcher.poll();
+    std::vector<ContentChange> changes = watcher.take();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].item, ContentItem::Scene);
+    EXPECT_EQ(changes[0].index, 1);
+    EXPECT_EQ(changes[0].error, "");
+    const EmbeddedBytes embedded = sceneStream(1);
+    EXPECT_EQ(changes[0].bytes, std::vector<std::uint8_t>(embedded.data, embedded.data + embedded.size));
+    watcher.poll();
+    EXPECT_TRUE(watcher.take().empty()) << "one change is read once";
+}
+
+TEST_F(WatcherTest, ABrokenEditCarriesItsMessage) {
+    ContentWatcher watcher(dir_.string(), 0);
+    write("scenes/part2.zsrc", "scene\nmaterial\n  diffuse red\nend\n");
+    watcher.poll();
+    const std::vector<ContentChange> changes = watcher.take();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].error.rfind((dir_ / "scenes/part2.zsrc").string() + ":3: ", 0), 0u) << changes[0].error;
+    EXPECT_TRUE(changes[0].bytes.empty());
+}
+
+TEST_F(WatcherTest, ARemovedFileGoesBackToTheEmbeddedOne) {
+    write("scenes/part2.zsrc", source_);
+    ContentWatcher watcher(dir_.string(), 0);
+    fs::remove(dir_ / "scenes/part2.zsrc");
+    watcher.poll();
+    const std::vector<ContentChange> changes = watcher.take();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].error, "");
+    EXPECT_EQ(changes[0].bytes.size(), sceneStream(1).size);
+}
+
+TEST_F(WatcherTest, OtherFilesAreIgnored) {
+    ContentWatcher watcher(dir_.string(), 0);
+    write("scenes/notes.txt", "hello");
+    write("scenes/part9.zsrc", "scene\n");
+    watcher.poll();
+    EXPECT_TRUE(watcher.take().empty());
+}
+
+TEST_F(WatcherTest, TheThreadFindsAChangeOnItsOwn) {
+    ContentWatcher watcher(dir_.string(), 5);
+    write("scenes/part2.zsrc", source_);
+    std::vector<ContentChange> changes;
+    for (int i = 0; i < 400 && changes.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        changes = watcher.take();
+    }
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].index, 1);
+}
+
+}  // namespace
+}  // namespace zemb

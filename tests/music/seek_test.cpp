@@ -1,0 +1,47 @@
+// Seeking by silent mixing: after mixSilently(t) the next block is the block
+// that playback from the start reaches at t.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "content/embedded.h"
+#include "music/render.h"
+#include "music_fixture.h"
+
+namespace zemb::test {
+namespace {
+
+std::vector<std::int16_t> blockAfter(Song& song, int blocks, bool silently) {
+    beginRender(song);
+    if (silently) mixSilently(blocks * renderBlockFrames() / 44100.0 + 1e-9);
+    else
+        for (int b = 0; b < blocks; ++b) renderBlock();
+    const std::int16_t* block = renderBlock();
+    std::vector<std::int16_t> out(block, block + renderBlockFrames() * 2);
+    endRender();
+    return out;
+}
+
+class SeekTest : public MusicTest {};
+
+TEST_F(SeekTest, SilentMixingReachesTheSameSound) {
+    const EmbeddedBytes module = moduleBytes();
+    SongPtr song = loadBytes({module.data, module.data + module.size});
+    ASSERT_TRUE(song);
+    for (int blocks : {0, 1, 57, 1000}) {
+        const auto played = blockAfter(*song, blocks, false);
+        const auto sought = blockAfter(*song, blocks, true);
+        EXPECT_EQ(played, sought) << blocks << " blocks";
+    }
+}
+
+TEST_F(SeekTest, NothingToMixIsHarmless) {
+    mixSilently(-1.0);
+    mixSilently(0.0);
+    resetMixer();
+    mixSilently(10.0);  // not configured: does nothing
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace zemb::test
