@@ -24,7 +24,7 @@ endfunction()
 
 zemb_web_glob(web_sources
   platform/clock platform/debug platform/random platform/d3d platform/d3d/gl platform/audio platform/web
-  ops texture texture/ops nodes mesh mesh/ops scene scene/ops music content
+  ops texture texture/ops nodes mesh mesh/ops scene scene/ops music content content/asm content/score
   app/driver app/shell app/web)
 # The desktop's platform pieces that the browser replaces, and the desktop-only shell platforms.
 list(REMOVE_ITEM web_sources

@@ -12,6 +12,8 @@ DemoContent::DemoContent(const ContentStreams& streams, int bitsPerPixel) {
     buildError_ = build.error();
 }
 
+DemoContent::DemoContent(const ContentBuild& finished) : buildError_(finished.error()) {}
+
 std::string DemoContent::rebuildScene(int part, SceneStream stream) {
     SceneRecord* record = sceneRecord(part);
     if (!record) return "no part " + std::to_string(part + 1);
@@ -25,8 +27,6 @@ std::string DemoContent::rebuildAll(const ContentStreams& streams, int bitsPerPi
     const std::string scenes = buildScenes(streams.scenes);
     return error.empty() ? scenes : error;
 }
-
-DemoContent::DemoContent(const ContentBuild& finished) : buildError_(finished.error()) {}
 
 void DemoContent::render(int part, float time, int camera) { zemb::render(part, time, camera); }
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/shell/display_settings.h"
-#include "content/content_dir.h"
 #include "content/content_build.h"
+#include "content/content_dir.h"
 #include "content/demo_content.h"
 #include "content/embedded.h"
 #include "music/output.h"
@@ -37,7 +37,6 @@ int DemoRuntime::bitsPerPixel() const {
     return displaySettings().bitsPerPixel > 0 ? displaySettings().bitsPerPixel : 32;
 }
 
-// One step of the content build (the web build runs one per animation frame).
 bool DemoRuntime::buildContentStep() {
     if (content_) return true;
     if (!build_) {

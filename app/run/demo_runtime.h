@@ -65,10 +65,10 @@ private:
     int bitsPerPixel() const;
 
     TitleSink title_;
+    std::unique_ptr<ContentBuild> build_;
     std::unique_ptr<ContentFiles> files_;  // a copy of the content given, changed by reloads
     double musicStart_ = 0;
     std::function<void()> overlay_;
-    std::unique_ptr<ContentBuild> build_;
     std::unique_ptr<DemoContent> content_;
     std::unique_ptr<ModulePlayer> music_;
 };
