@@ -50,6 +50,16 @@ bool writable(const std::string& folder, std::string& error) {
     return false;
 }
 
+// Makes `folder` when it is missing, only its last level; false with a message otherwise.
+bool ensureFolder(const std::string& folder, std::string& error) {
+    if (isDirectory(folder)) return true;
+    if (!parentExists(folder, error)) return false;
+    std::string why;
+    if (makeDirectory(folder, &why)) return true;
+    error = "cannot make the folder " + folder + ": " + why;
+    return false;
+}
+
 }  // namespace
 
 std::string captureOutProblem(const std::string& out) {
@@ -88,14 +98,7 @@ bool prepareFrameFolder(const std::string& folder, bool force, std::string& erro
         error = "--capture " + folder + " exists and is not a folder";
         return false;
     }
-    if (!isDirectory(folder)) {
-        if (!parentExists(folder, error)) return false;
-        std::string why;
-        if (!makeDirectory(folder, &why)) {
-            error = "cannot make the folder " + folder + ": " + why;
-            return false;
-        }
-    }
+    if (!ensureFolder(folder, error)) return false;
     std::vector<std::string> ours, others;
     for (const std::string& name : directoryEntries(folder)) (isCaptureFile(name) ? ours : others).push_back(name);
     if (!force && !(ours.empty() && others.empty())) {
@@ -113,14 +116,7 @@ bool prepareVideoDestination(const std::string& out, std::string& error) {
         error = "--capture " + out + " is a folder";
         return false;
     }
-    if (!isDirectory(folder)) {
-        if (!parentExists(folder, error)) return false;
-        std::string why;
-        if (!makeDirectory(folder, &why)) {
-            error = "cannot make the folder " + folder + ": " + why;
-            return false;
-        }
-    }
+    if (!ensureFolder(folder, error)) return false;
     return writable(folder, error);
 }
 

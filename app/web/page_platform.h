@@ -12,7 +12,7 @@ public:
     int screenWidth() override;
     int screenHeight() override;
     IDirect3D8* Direct3DCreate8(UINT sdkVersion) override;
-    // One window only: the canvas, sized to the spec's width and height.
+    // One window only: the canvas, sized to the requested width and height.
     std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
     // Goes to the browser's console.
     void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
