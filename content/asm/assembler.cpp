@@ -4,6 +4,7 @@
 //   PlasmaOp dest=0 ...           material [NAME]
 //   ...                             diffuse #aarrggbb ... stage texture=3 ...
 //   keep 3 4 5                    end
+//                                 bpm 153.6   (optional: track times in beats)
 //                                 object [NAME]
 //                                   generator SphereMeshOp ...
 //                                   modify SpikesOp target=self ...
@@ -217,7 +218,10 @@ std::size_t parseMaterial(const std::vector<Statement>& sts, std::size_t s, Mate
     throw SourceError(sts[s - 1].line, "material without 'end'");
 }
 
-std::size_t parseObject(const std::vector<Statement>& sts, std::size_t s, ObjectSource& o) {
+// Clock units in a minute: the demo clock counts two units a second.
+constexpr double kClockUnitsPerMinute = 120.0;
+
+std::size_t parseObject(const std::vector<Statement>& sts, std::size_t s, ObjectSource& o, double timeUnit) {
     bool haveGenerator = false;
     for (++s; s < sts.size(); ++s) {
         const Statement& st = sts[s];
@@ -238,7 +242,7 @@ std::size_t parseObject(const std::vector<Statement>& sts, std::size_t s, Object
             throw SourceError(st.line, "unknown object statement '" + head +
                                            "' (generator, modify, animate, material, end)");
         word(st, 1, "operator");
-        AssembledRecord rec = assembleRecord(st, 1);
+        AssembledRecord rec = assembleRecord(st, 1, timeUnit);
         const std::uint32_t cat = rec.op->category;
         const char* cls = operatorClassName(rec.op->type);
         if (head == "generator") {
@@ -269,8 +273,12 @@ public:
         for (std::size_t s = 1; s < sts.size(); ++s) {
             const Statement& st = sts[s];
             const std::string& head = st.tokens[0].text;
+            if (head == "bpm") {
+                readBpm(st);
+                continue;
+            }
             if (head != "material" && head != "object")
-                throw SourceError(st.line, "expected 'material' or 'object', found '" + head + "'");
+                throw SourceError(st.line, "expected 'material', 'object' or 'bpm', found '" + head + "'");
             std::string name;
             if (st.tokens.size() > 1) name = st.tokens[1].text;
             expectEnd(st, 2);
@@ -289,13 +297,26 @@ public:
                 o.line = st.line;
                 o.name = name;
                 objects_.push_back(std::move(o));
-                s = parseObject(sts, s, objects_.back());
+                s = parseObject(sts, s, objects_.back(), timeUnit_);
             }
         }
         return emit();
     }
 
 private:
+    // `bpm N`: from here on, track times are beats at N beats per minute.
+    void readBpm(const Statement& st) {
+        expectEnd(st, 2);
+        const Token& v = word(st, 1, "beats per minute");
+        if (bpmLine_) throw SourceError(st.line, "a second bpm line (the first is on line " + std::to_string(bpmLine_) + ")");
+        if (!objects_.empty()) throw SourceError(st.line, "bpm comes before the objects, so every track reads the same way");
+        auto bpm = parseReal(v.text);
+        if (v.kind != TokenKind::Number || !bpm || !(*bpm >= 1.0 && *bpm <= 1000.0))
+            throw SourceError(st.line, "bpm takes a number of beats per minute from 1 to 1000, not '" + v.text + "'");
+        bpmLine_ = st.line;
+        timeUnit_ = kClockUnitsPerMinute / *bpm;
+    }
+
     int objectSlot(const NodeRef& ref, int self) const {
         if (ref.text == "self") return self;
         if (ref.noneAllowed && ref.text == "none") return 255;
@@ -382,6 +403,8 @@ private:
 
     std::vector<MaterialSource> materials_;
     std::vector<ObjectSource> objects_;
+    double timeUnit_ = 1.0;  // clock units per written track time
+    int bpmLine_ = 0;
 };
 
 }  // namespace

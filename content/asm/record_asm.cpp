@@ -113,8 +113,9 @@ std::string describeRole(ParamRole role) {
 // Encodes one parameter value into `out`.
 class ParamEncoder {
 public:
-    ParamEncoder(const OperatorInfo& op, int index, std::vector<std::uint8_t>& out, std::vector<NodeRef>& nodes)
-        : op_(op), p_(op.params[index]), out_(out), nodes_(nodes) {}
+    ParamEncoder(const OperatorInfo& op, int index, std::vector<std::uint8_t>& out, std::vector<NodeRef>& nodes,
+                 double timeUnit)
+        : op_(op), p_(op.params[index]), out_(out), nodes_(nodes), timeUnit_(timeUnit) {}
 
     void encode(const Value& v) {
         const ParamRole role = p_.role;
@@ -208,14 +209,18 @@ private:
         out_.insert(out_.end(), s.begin(), s.end());
     }
 
-    // A track value rounded to 1/64 and kept in the signed word range.
-    int wordOf(const Token& t, const char* what) const {
+    // A track value times `unit`, rounded to 1/64 and kept in the signed word range.
+    int wordOf(const Token& t, const char* what, double unit = 1.0) const {
         auto d = parseReal(t.text);
         if (!d) fail(t.line, std::string(what) + " '" + t.text + "' is not a number");
-        long w = std::lround(*d * 64.0);
-        if (w < -32768 || w > 32767)
+        const double scaled = *d * unit * 64.0;
+        if (!(scaled >= -32768.5 && scaled < 32767.5)) {
+            if (unit != 1.0)
+                fail(t.line, std::string(what) + " " + t.text + " is " + formatSteps(std::lround(*d * unit * 64.0), 1.0 / 64) +
+                                 " clock units, out of range -512 to 511.984375");
             fail(t.line, std::string(what) + " " + t.text + " is out of range -512 to 511.984375");
-        return static_cast<int>(w);
+        }
+        return static_cast<int>(std::lround(scaled));
     }
 
     void checkLowest(double stored, const Token& t, int line) const {
@@ -231,17 +236,24 @@ private:
             fail(v.line, std::to_string(v.keys.size()) + " keys; a track holds at most 256");
         std::vector<std::uint8_t> items;
         int previous = 0;
+        std::string previousText;
         for (std::size_t k = 0; k < v.keys.size(); ++k) {
             const auto& key = v.keys[k];
             const int line = key.empty() ? v.line : key[0].line;
             if (key.size() != width)
                 fail(line, "key " + std::to_string(k) + " has " + std::to_string(key.size()) + " numbers; keys are " +
                                (vector ? "(time, x, y, z)" : "(time, value)"));
-            int time = wordOf(key[0], "time");
-            if (k > 0 && time <= previous)
+            int time = wordOf(key[0], "time", timeUnit_);
+            if (k > 0 && time <= previous) {
+                if (timeUnit_ != 1.0)
+                    fail(line, "track times are not strictly increasing (beat " + key[0].text + " after beat " +
+                                   previousText + ", " + formatWord(static_cast<std::int16_t>(time)) + " after " +
+                                   formatWord(static_cast<std::int16_t>(previous)) + " clock units)");
                 fail(line, "track times are not strictly increasing (" + formatWord(static_cast<std::int16_t>(time)) +
                                " after " + formatWord(static_cast<std::int16_t>(previous)) + ")");
+            }
             previous = time;
+            previousText = key[0].text;
             putWord(items, time);
             if (p_.role == ParamRole::ByteTrack) {
                 auto d = parseReal(key[1].text);
@@ -269,6 +281,7 @@ private:
     const ParamInfo& p_;
     std::vector<std::uint8_t>& out_;
     std::vector<NodeRef>& nodes_;
+    double timeUnit_;
 };
 
 // Checks across parameters that a single value rule cannot express.
@@ -279,7 +292,7 @@ void checkRecord(const OperatorInfo& op, const std::vector<std::uint8_t>& paramB
 
 }  // namespace
 
-AssembledRecord assembleRecord(const Statement& st, std::size_t first) {
+AssembledRecord assembleRecord(const Statement& st, std::size_t first, double timeUnit) {
     const Token& nameToken = st.tokens[first];
     const OperatorInfo* op = nameToken.kind == TokenKind::Word ? findOperatorInfo(nameToken.text) : nullptr;
     if (!op) throw SourceError(nameToken.line, "unknown operator '" + nameToken.text + "'");
@@ -328,7 +341,7 @@ AssembledRecord assembleRecord(const Statement& st, std::size_t first) {
     std::vector<std::uint8_t> firstBytes;  // first byte of each parameter, for checkRecord
     for (int i = 0; i < op->paramCount; ++i) {
         const std::size_t at = rec.bytes.size();
-        ParamEncoder(*op, i, rec.bytes, rec.nodes).encode(*values[i]);
+        ParamEncoder(*op, i, rec.bytes, rec.nodes, timeUnit).encode(*values[i]);
         firstBytes.push_back(rec.bytes[at]);
     }
     checkRecord(*op, firstBytes, st.line);

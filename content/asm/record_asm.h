@@ -32,7 +32,9 @@ struct AssembledRecord {
     std::vector<NodeRef> nodes;       // bytes left as 0, to be patched
 };
 
-// Assembles the record whose class name is tokens[first]. Throws SourceError.
-AssembledRecord assembleRecord(const Statement& st, std::size_t first);
+// Assembles the record whose class name is tokens[first]. Track times are
+// written in units of `timeUnit` clock units (1: clock units; a beat after a
+// scene's `bpm` line). Throws SourceError.
+AssembledRecord assembleRecord(const Statement& st, std::size_t first, double timeUnit = 1.0);
 
 }  // namespace zemb::contentasm

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <string_view>
 
@@ -76,6 +77,25 @@ TEST(AssemblerTest, NamesResolveAndDefaultsApply) {
     EXPECT_EQ(b[35], 32);
     EXPECT_EQ(b[36], 0);
     EXPECT_EQ(b.back(), 0);
+}
+
+TEST(AssemblerTest, BpmLineTakesTrackTimesInBeats) {
+    // At 153.6 BPM a beat is 50/64 clock units: beats 0, 8, 8.5 and 32 are clock
+    // units 0, 6.25, 6.640625 and 25, and the bytes are the same.
+    const char* body =
+        "material\nend\nobject\n generator CameraOp\n"
+        " animate NodeAnimatorOp self [(%s, 0, 0, -5) (%s, 1, 0, -5)] [(0, 0, 0, 0) (%s, 0, 1, 0)] [(0, 1, 1, 1) (%s, 2, 2, 2)] none\n"
+        "end\n";
+    auto source = [&](const char* header, const char* a, const char* b, const char* c, const char* d) {
+        char text[512];
+        std::snprintf(text, sizeof text, body, a, b, c, d);
+        return std::string("scene\n") + header + text;
+    };
+    const auto beats = assemble(source("bpm 153.6\n", "0", "8", "8.5", "32"), "beats");
+    const auto units = assemble(source("", "0", "6.25", "6.640625", "25"), "units");
+    ASSERT_TRUE(beats.ok) << beats.error;
+    ASSERT_TRUE(units.ok) << units.error;
+    EXPECT_EQ(beats.result.bytes, units.result.bytes);
 }
 
 struct ErrorCase {
@@ -169,7 +189,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{OBJ(" generator CameraOp\n animate NodeAnimatorOp self [(0,0,0,0) [(0,0,0,0)] [(0,1,1,1)] none\n"),
                   "bad.zsrc:6: bracket opened here is never closed"},
         ErrorCase{OBJ(" generator CameraOp\n animate NodeAnimatorOp self [(0,0,0,0) (0 1)] [(0,0,0,0)] [(0,1,1,1)] none\n"),
-                  "bad.zsrc:6: NodeAnimatorOp position: key 1 has 2 numbers; keys are (time, x, y, z)"}));
+                  "bad.zsrc:6: NodeAnimatorOp position: key 1 has 2 numbers; keys are (time, x, y, z)"},
+        ErrorCase{"scene\nbpm 120\nbpm 140\n", "bad.zsrc:3: a second bpm line (the first is on line 2)"},
+        ErrorCase{"scene\nbpm fast\n", "bad.zsrc:2: bpm takes a number of beats per minute from 1 to 1000, not 'fast'"},
+        ErrorCase{"scene\nbpm 0\n", "bad.zsrc:2: bpm takes a number of beats per minute from 1 to 1000, not '0'"},
+        ErrorCase{OBJ(" generator CameraOp\n") "bpm 120\n",
+                  "bad.zsrc:7: bpm comes before the objects, so every track reads the same way"},
+        ErrorCase{"scene\nbpm 153.6\nmaterial\nend\nobject\n generator SphereMeshOp 1 1 1\n"
+                  " modify TwistOp self x [(8, 1) (4, 0)]\n material 0\nend\n",
+                  "bad.zsrc:7: TwistOp angle: track times are not strictly increasing (beat 4 after beat 8, 3.125 after 6.25 clock units)"},
+        ErrorCase{"scene\nbpm 60\nmaterial\nend\nobject\n generator SphereMeshOp 1 1 1\n"
+                  " modify TwistOp self x [(300, 1)]\n material 0\nend\n",
+                  "bad.zsrc:7: TwistOp angle: time 300 is 600 clock units, out of range -512 to 511.984375"}));
 
 TEST(DisassemblerTest, RejectsBytesItCannotWriteAsSource) {
     struct Case {
