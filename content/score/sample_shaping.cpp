@@ -40,18 +40,21 @@ void tune(Instrument& ins, double rate, int nativeNote) {
     ins.finetune = static_cast<std::int8_t>(std::clamp<long>(std::lround((semis - rel) * 128.0), -128, 127));
 }
 
-// Points where the curve passes these levels; linear in between is close to the
-// exponential (a little above it), and the last point ends the note.
+// Points near where the curve passes these levels, on whole ticks and with the
+// curve's value there; linear in between is close to the exponential (a little
+// above it), and the last point ends the note.
 std::vector<EnvelopePoint> decayEnvelope(double perSecond) {
     std::vector<EnvelopePoint> points;
-    auto tickOf = [&](double level) {
-        return static_cast<std::uint16_t>(std::lround(std::log(64.0 / level) / perSecond / kTickSeconds));
-    };
+    auto tickOf = [&](double level) { return std::lround(std::log(64.0 / level) / perSecond / kTickSeconds); };
     for (int level : {64, 48, 34, 24, 16, 11, 7, 4, 2, 1}) {
-        const std::uint16_t tick = tickOf(level);
-        if (points.empty() || tick > points.back().x) points.push_back({tick, static_cast<std::uint16_t>(level)});
+        const long tick = tickOf(level);
+        const long value = std::lround(64.0 * std::exp(-perSecond * static_cast<double>(tick) * kTickSeconds));
+        if (value < 1 || tick > 0xFFFF) break;
+        if (!points.empty() && (tick <= points.back().x || value >= points.back().y)) continue;
+        points.push_back({static_cast<std::uint16_t>(tick), static_cast<std::uint16_t>(value)});
     }
-    points.push_back({static_cast<std::uint16_t>(std::max<int>(tickOf(0.5), points.back().x + 1)), 0});
+    const long end = std::clamp<long>(tickOf(0.5), points.back().x + 1, 0xFFFF);
+    points.push_back({static_cast<std::uint16_t>(end), 0});
     return points;
 }
 

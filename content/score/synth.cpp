@@ -124,7 +124,7 @@ Instrument kick() {
 }
 
 Instrument snare() {
-    const double rate = 22050;
+    const double rate = 33452;
     const int n = static_cast<int>(rate * 0.28);
     std::vector<double> x(n);
     Noise noise;
