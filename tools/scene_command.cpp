@@ -15,6 +15,7 @@
 #include "content/asm/content_asm.h"
 #include "content/content_dir.h"
 #include "content/embedded.h"
+#include "mesh/geometry_detail.h"
 #include "mesh/mesh_node.h"
 #include "mesh/topology.h"
 #include "ops/factory.h"
@@ -44,9 +45,9 @@ constexpr const char* kUsage =
     "usage: zembtool scene check FILE [--pretty]\n"
     "       zembtool scene dump FILE [--pretty]\n"
     "       zembtool scene render FILE [--textures G0 G1 G2 G3 | --content DIR] [--time T] [--camera N]\n"
-    "                             [--gamma] --out FRAME.png\n"
+    "                             [--gamma] [--low-detail] --out FRAME.png\n"
     "       zembtool scene sheet FILE --times T1,T2,... [--textures ... | --content DIR] [--camera N]\n"
-    "                             [--gamma] --out SHEET.png\n\n"
+    "                             [--gamma] [--low-detail] --out SHEET.png\n\n"
     "FILE is one scene stream (material records, then object records), as the\n"
     "content assembler writes it; render and sheet also take its .zsrc source.\n\n"
     "check   validates the stream: counts and limits, operator types and categories\n"
@@ -62,7 +63,9 @@ constexpr const char* kUsage =
     "        draws it at scene time T (clock units, default 0) with camera N (default 0;\n"
     "        the scene must have it), headless, with the projection of a 640 x 480 mode;\n"
     "        writes a 640 x 480 PNG. --gamma applies the demo's gamma ramp of that time\n"
-    "        (first run-through).\n"
+    "        (first run-through). --low-detail builds the meshes with the low geometry\n"
+    "        detail limit (3,000 vertices per subdivision), as on a device without\n"
+    "        hardware vertex processing.\n"
     "sheet   a contact sheet: the scene at each time of --times, half size, four to a row.\n\n"
     "Bad input prints one line per problem on stderr (the first 20, then \"and N\n"
     "more\") and exits with status 2; a\n"
@@ -272,6 +275,7 @@ struct SceneRenderRequest {
     std::vector<float> times{0.0f};
     int camera = 0;
     bool gamma = false;
+    bool lowDetail = false;
     std::string outPath;
 };
 
@@ -375,6 +379,7 @@ int renderFrames(const SceneRenderRequest& request, const std::vector<std::uint8
     setRenderDevice(device.get());
     setFixedRenderStates(*device, device->caps(), kFrameWidth, kFrameHeight);
     std::fprintf(stderr, "zembtool scene: generating textures...\n");
+    setLowGeometryDetail(request.lowDetail ? 1 : 0);
     error = buildTextures(groups, 32);
     if (error.empty()) error = buildScene(*sceneRecord(0), SceneStream{scene.data(), scene.size()});
     if (error.empty()) {
@@ -387,6 +392,7 @@ int renderFrames(const SceneRenderRequest& request, const std::vector<std::uint8
         for (float t : request.times) frames.push_back(drawFrame(*device, t, request.camera, request.gamma));
     resetScenes();
     releaseTextureStore();
+    setLowGeometryDetail(0);
     setRenderDevice(nullptr);
     device.reset();
     if (!error.empty()) return fail(error);
@@ -414,7 +420,8 @@ int renderSceneToPng(const SceneRenderRequest& request, const std::vector<std::u
     if (int status = writeImage(request.outPath, frame.width, frame.height, frame.rgba); status != kExitOk)
         return status;
     const json summary{{"out", request.outPath}, {"width", frame.width}, {"height", frame.height},
-                       {"time", num(request.times.front())}, {"camera", request.camera}, {"gamma", request.gamma}};
+                       {"time", num(request.times.front())}, {"camera", request.camera}, {"gamma", request.gamma},
+                       {"lowDetail", request.lowDetail}};
     std::printf("%s\n", text(summary, -1).c_str());
     return kExitOk;
 }
@@ -452,7 +459,7 @@ int renderSheet(const SceneRenderRequest& request, const std::vector<std::uint8_
     json times = json::array();
     for (float t : request.times) times.push_back(num(t));
     const json summary{{"out", request.outPath}, {"width", width}, {"height", height}, {"times", times},
-                       {"camera", request.camera}, {"gamma", request.gamma}};
+                       {"camera", request.camera}, {"gamma", request.gamma}, {"lowDetail", request.lowDetail}};
     std::printf("%s\n", text(summary, -1).c_str());
     return kExitOk;
 }
@@ -506,6 +513,8 @@ int parseRenderArgs(const Args& args, bool sheet, SceneRenderRequest& request) {
             request.camera = static_cast<int>(c);
         } else if (a == "--gamma") {
             request.gamma = true;
+        } else if (a == "--low-detail") {
+            request.lowDetail = true;
         } else if (a == "--out") {
             if (!value(request.outPath)) return fail("--out needs a file name");
         } else {

@@ -38,7 +38,8 @@ void DemoDriver::start() {
 
 // Step 1 of a frame. Returns false when the sequence has ended.
 bool DemoDriver::switchPartIfDue() {
-    if (timeline_.clock.read() < kPartLength) return true;
+    const float reading = timeline_.clock.read();
+    if (reading < kPartLength) return true;
     if (loopPart_) {
         timeline_.clock.restart();
         timeline_.frameCounter.store(0);
@@ -50,7 +51,12 @@ bool DemoDriver::switchPartIfDue() {
         if (runThrough_ >= kRunThroughs) return false;
     }
     timeline_.partIndex.store(next % kPartCount);
-    timeline_.clock.restart();
+    // The new part starts where the old one overshot, so that the parts keep time
+    // with the music instead of each losing part of a frame at its switch. After a
+    // stall of a whole part or more the part starts afresh.
+    const float overshoot = reading - kPartLength;
+    if (overshoot > 0.0f && overshoot < kPartLength) timeline_.clock.setReading(overshoot);
+    else timeline_.clock.restart();
     timeline_.frameCounter.store(0);
     return true;
 }

@@ -133,6 +133,32 @@ TEST_F(DriverTest, TwelveUnskippedPartsTake300UnitsThenEndWithCode1) {
     EXPECT_EQ(driver.runThrough(), 2);
 }
 
+TEST_F(DriverTest, AnOvershootCarriesIntoTheNextPartSoPartsKeepTimeWithTheMusic) {
+    driver.start();
+    driver.frame();
+    advanceVirtualClock(msForUnits(25.3));
+    driver.frame();
+    EXPECT_EQ(timeline().partIndex.load(), 1);
+    EXPECT_NEAR(recorder.sceneTimes.back(), 0.3f, 0.002f);
+
+    // With 0.7-unit frames the twelve parts end on the first frame at or after 300 units.
+    double clockUnits = 25.3;
+    while (!driver.frame()) {
+        advanceVirtualClock(msForUnits(0.7));
+        clockUnits += 0.7;
+        ASSERT_LT(clockUnits, 400) << "the sequence never ended";
+    }
+    EXPECT_LT(clockUnits, 300.0 + 0.7 + 1e-6);
+
+    // A stall of more than a part starts the next part afresh.
+    resetTimeline();
+    driver.start();
+    driver.frame();
+    advanceVirtualClock(msForUnits(60));
+    driver.frame();
+    EXPECT_EQ(recorder.sceneTimes.back(), 0.0f);
+}
+
 TEST_F(DriverTest, SpaceOnPart6LeadsToPart1WithoutCountingARunThrough) {
     driver.start();
     for (int i = 0; i < 5; ++i) skipPart();

@@ -125,6 +125,16 @@ TEST_F(ContentRun, SceneRenderTakesSourcesAndTheContentDirectory) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(slurp(png), plain) << "the copied texture groups are the embedded ones";
 
+    // Part 4 subdivides its sphere past the low detail limit: a coarser mesh.
+    const std::string cells = (dir_ / "copy/scenes/part4.zsrc").string();
+    r = runCommand(tool_ + " scene render " + cells + " --time 10 --out " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string full = slurp(png);
+    r = runCommand(tool_ + " scene render " + cells + " --time 10 --low-detail --out " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"lowDetail\":true"), std::string::npos) << r.out;
+    EXPECT_NE(slurp(png), full) << "low detail builds a coarser sphere";
+
     r = runCommand(tool_ + " scene render " + part + " --camera 5 --out " + png);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("camera"), std::string::npos) << r.err;
