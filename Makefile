@@ -11,9 +11,15 @@ EMENV      := NODE_PATH=/usr/share/nodejs
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
+# make excerpt: EXCERPT_SECONDS of the demo at 1280 x 720, 30 fps, with its music,
+# from part EXCERPT_PART, EXCERPT_START seconds in (0 up to 12.5).
+EXCERPT_PART    ?= 5
+EXCERPT_START   ?= 0
+EXCERPT_SECONDS ?= 20
+EXCERPT_OUT     ?= out/excerpt.mp4
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo test-asan test-tsan bench fuzz web web-serve test-web clean
+.PHONY: all deps configure build test demo excerpt test-asan test-tsan bench fuzz web web-serve test-web clean
 
 all: build
 
@@ -31,6 +37,15 @@ test: build
 
 demo: build
 	@bash scripts/demo.sh $(BUILD)
+
+# A short video with its own music (the music from the excerpt's first frame),
+# replacing an earlier one: builds zemb only.
+excerpt: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zemb
+	@echo "zemb: rendering $(EXCERPT_SECONDS) s from part $(EXCERPT_PART) at $(EXCERPT_START) s, 1280 x 720 at 30 fps"
+	@$(BUILD)/zemb --capture $(EXCERPT_OUT) --force --size 1280x720 --fps 30 --start-part $(EXCERPT_PART) \
+		--start-time $(EXCERPT_START) --seconds $(EXCERPT_SECONDS) > /dev/null
+	@echo "wrote $(EXCERPT_OUT)"
 
 test-asan: deps
 	@cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DZEMB_SANITIZE=ON -DZEMB_BENCH=OFF $(CMAKE_ARGS) > $(BUILD_ASAN).configure.log 2>&1 || (cat $(BUILD_ASAN).configure.log; exit 1)

@@ -113,11 +113,14 @@ void mixBlock() {
     if (++gRingIndex >= gConfig.blocks) gRingIndex = 0;
 }
 
-void mixSilently(double seconds) {
+int mixSilently(double seconds) {
     const int frames = gConfig.blockFrames;
-    if (frames <= 0 || !(seconds > 0)) return;
-    const double blocks = std::floor(std::min(seconds, 24.0 * 3600.0) * gConfig.rate / frames);
-    for (std::int64_t b = 0; b < static_cast<std::int64_t>(blocks); ++b) mixBlock();
+    if (frames <= 0 || !(seconds > 0)) return 0;
+    // Whole frames, with a tolerance that keeps exact frame counts from losing one to rounding.
+    const auto total = static_cast<std::int64_t>(std::floor(std::min(seconds, 24.0 * 3600.0) * gConfig.rate + 1e-6));
+    const std::int64_t blocks = total / frames;
+    for (std::int64_t b = 0; b < blocks; ++b) mixBlock();
+    return static_cast<int>(total - blocks * frames);
 }
 
 void mixVoices(float* destination, int n) {

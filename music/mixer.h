@@ -78,10 +78,12 @@ void setCurrentSong(Song* song);
 
 // Fills the block at the ring index with the next block of music, advances the index.
 void mixBlock();
-// Mixes the current song for `seconds` (whole blocks) and throws the sound
-// away: the song, channels and voices end where playback would be then.
-// Needs the rings allocated; leaves the ring index where it ends.
-void mixSilently(double seconds);
+// Mixes the current song for the whole blocks that fit in `seconds` and
+// throws the sound away: the song, channels and voices end where playback
+// would be then. Returns the frames of `seconds` past those blocks (less than
+// a block: where the sound starts inside the next one). Needs the rings
+// allocated; leaves the ring index where it ends.
+int mixSilently(double seconds);
 // Adds n frames of every active voice to `destination` (interleaved left, right).
 void mixVoices(float* destination, int n);
 // Converts 2 x frames floats to 16-bit samples: round to even, saturate.

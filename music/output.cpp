@@ -110,17 +110,16 @@ bool startPlaybackAt(Song* song, double seconds) {
     rewindSong(*song);
     setCurrentSong(song);
     prepareRing();
-    if (seconds > 0) {
-        mixSilently(seconds);
-        setRingIndex(0);
-    }
+    const int leadFrames = seconds > 0 ? mixSilently(seconds) : 0;
     setRingIndex(0);
     do mixNextBlock();
     while (ringIndex() != 0);
-    gLastDeviceBytes = 0;
+    // The device starts `leadFrames` into the first block: the played count starts there.
+    const auto startByte = static_cast<std::uint32_t>(leadFrames) * 4;
+    gLastDeviceBytes = startByte;
     gFramesPlayed.store(0);
     gPlayingBlock.store(0);
-    waveOutWrite(gHandle, &gHeader, sizeof(WAVEHDR));
+    waveOutWriteFrom(gHandle, &gHeader, sizeof(WAVEHDR), startByte);
     gPlaying.store(true);
     gStop.store(0);
     if (!audioThreadsAvailable()) {

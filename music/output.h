@@ -24,7 +24,8 @@ bool outputOpen();
 // False without a song or without an open output.
 bool startPlayback(Song* song);
 // The same, from `seconds` into the song: the song, its channels and the
-// voices are brought there by mixing silently from the start (to the block).
+// voices are brought to the block that holds that moment by mixing silently
+// from the start, and the device starts inside that block at the very frame.
 bool startPlaybackAt(Song* song, double seconds);
 // Stops the audio thread and releases the float ring; the device keeps looping.
 bool stopPlayback(Song* song);

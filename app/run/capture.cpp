@@ -393,6 +393,8 @@ int runCapture(const CaptureRequest& request) {
     DemoRuntime runtime([](const char*) {}, request.content);
     DemoDriver driver(*renderDevice(), runtime.services());
     if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    // An excerpt's sound starts where the music stands at its first frame.
+    runtime.setMusicStart(musicSecondsAt(options.startPart, request.startTime));
     driver.start();
     for (int p = 1; p < options.startPart; ++p) skipPart();
     if (request.startTime > 0) driver.startAt(options.startPart - 1, static_cast<float>(request.startTime * 2.0));

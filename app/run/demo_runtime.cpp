@@ -1,5 +1,6 @@
 #include "app/run/demo_runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -14,6 +15,11 @@
 #include "platform/audio/audio_device.h"
 
 namespace zemb {
+
+double musicSecondsAt(int part, double seconds) {
+    constexpr double kSecondsPerUnit = 0.5;
+    return std::max(0, part - 1) * static_cast<double>(kPartLength) * kSecondsPerUnit + std::max(0.0, seconds);
+}
 
 DemoRuntime::DemoRuntime(TitleSink title, const ContentFiles* files) : title_(std::move(title)) {
     if (files) files_ = std::make_unique<ContentFiles>(*files);

@@ -18,6 +18,10 @@ class ModulePlayer;
 struct ContentFiles;
 enum class ContentItem;
 
+// Where the music stands when part `part` (1..6) has played `seconds`: the
+// parts follow one another every 12.5 s from the music's start.
+double musicSecondsAt(int part, double seconds);
+
 class DemoRuntime {
 public:
     using TitleSink = std::function<void(const char* title)>;

@@ -39,9 +39,7 @@ DemoThreadObjects& objects() {
 // The demo thread: content, music, the start position, then the frames.
 int demoThread(const Options& options) {
     DemoThreadObjects& o = objects();
-    o.runtime->setMusicStart(options.startPart > 1 || options.startTime > 0
-                                 ? (options.startPart - 1) * 12.5 + options.startTime
-                                 : 0.0);
+    o.runtime->setMusicStart(musicSecondsAt(options.startPart, options.startTime));
     o.driver->start();
     o.driver->startAt(options.startPart - 1, static_cast<float>(options.startTime * 2.0));
     if (options.previewKeys()) {

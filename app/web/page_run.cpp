@@ -60,6 +60,7 @@ void makeDriver() {
 void startDemo() {
     PageRun& r = run();
     r.runtime = std::make_unique<DemoRuntime>([](const char* title) { page::setTitle(title); });
+    r.runtime->setMusicStart(musicSecondsAt(r.options.part, 0));  // ?part=N hears part N's music
     makeDriver();
     r.phase = Phase::Loading;
 }

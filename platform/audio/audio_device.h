@@ -13,9 +13,10 @@ namespace zemb {
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // Starts looping `ring` from its first byte; the played count restarts at 0.
-    virtual void play(const std::uint8_t* ring, std::uint32_t bytes) = 0;
-    // Bytes played since play, wrapping at 2^32.
+    // Starts looping `ring` from byte `start` (a whole frame inside it; 0: its
+    // first byte); the played count restarts at `start`.
+    virtual void play(const std::uint8_t* ring, std::uint32_t bytes, std::uint32_t start) = 0;
+    // Bytes played since play, plus its start, wrapping at 2^32.
     virtual std::uint32_t position() = 0;
     // Stops reading the ring.
     virtual void reset() = 0;

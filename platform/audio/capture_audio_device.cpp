@@ -29,12 +29,15 @@ public:
         return !path.empty() && wav_.create(path, format_.nSamplesPerSec, format_.nChannels);
     }
 
-    void play(const std::uint8_t* ring, std::uint32_t bytes) override {
+    // The file takes the sound from `start` on: a seek inside the first block
+    // leaves nothing before the moment it asked for.
+    void play(const std::uint8_t* ring, std::uint32_t bytes, std::uint32_t start) override {
         std::lock_guard lock(mutex_);
         ring_ = ring;
         ringBytes_ = bytes;
         startMs_ = clockMs();
-        written_ = 0;
+        startByte_ = start;
+        written_ = start;
     }
 
     std::uint32_t position() override {
@@ -53,13 +56,13 @@ public:
     }
 
 private:
-    // Whole frames of the clock time since play (a tiny tolerance keeps frame
-    // steps of 1000/N ms from losing a frame to rounding).
+    // The start, then whole frames of the clock time since play (a tiny
+    // tolerance keeps frame steps of 1000/N ms from losing a frame to rounding).
     std::uint64_t bytesPlayed() const {
         const double ms = clockMs() - startMs_;
-        if (ms <= 0) return 0;
+        if (ms <= 0) return startByte_;
         const auto frames = static_cast<std::uint64_t>(std::floor(ms * format_.nSamplesPerSec / 1000.0 + 1e-6));
-        return frames * format_.nBlockAlign;
+        return startByte_ + frames * format_.nBlockAlign;
     }
 
     // Appends what passed since the last look; if more than a ring passed,
@@ -81,6 +84,7 @@ private:
     const std::uint8_t* ring_ = nullptr;
     std::uint32_t ringBytes_ = 0;
     double startMs_ = 0;
+    std::uint64_t startByte_ = 0;
     std::uint64_t written_ = 0;
 };
 

@@ -68,12 +68,12 @@ public:
         return device_ != 0;
     }
 
-    void play(const std::uint8_t* ring, std::uint32_t bytes) override {
+    void play(const std::uint8_t* ring, std::uint32_t bytes, std::uint32_t start) override {
         SDL_LockAudioDevice(device_);
         ring_ = ring;
         ringBytes_ = bytes;
-        offset_ = 0;
-        played_.store(0);
+        offset_ = bytes > 0 ? start % bytes : 0;
+        played_.store(start);
         SDL_UnlockAudioDevice(device_);
         SDL_PauseAudioDevice(device_, 0);
     }

@@ -79,11 +79,14 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT) {
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT) {
+MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT size) { return waveOutWriteFrom(handle, header, size, 0); }
+
+MMRESULT waveOutWriteFrom(HWAVEOUT handle, WAVEHDR* header, UINT, DWORD startByte) {
     if (!handle) return MMSYSERR_INVALHANDLE;
     if (!header || !header->lpData) return MMSYSERR_INVALPARAM;
     if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
-    handle->play(reinterpret_cast<const std::uint8_t*>(header->lpData), header->dwBufferLength);
+    if (startByte % 4 != 0 || (startByte > 0 && startByte >= header->dwBufferLength)) return MMSYSERR_INVALPARAM;
+    handle->play(reinterpret_cast<const std::uint8_t*>(header->lpData), header->dwBufferLength, startByte);
     return MMSYSERR_NOERROR;
 }
 

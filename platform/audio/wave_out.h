@@ -81,6 +81,10 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size);
 // Plays a prepared buffer; with both loop flags it loops from its first byte
 // until reset, and the played-byte count restarts at 0.
 MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT size);
+// The same, starting at `startByte` of the buffer (a whole frame, inside it):
+// the first pass skips the bytes before it, and the played-byte count starts
+// at `startByte`, as though they had been played.
+MMRESULT waveOutWriteFrom(HWAVEOUT handle, WAVEHDR* header, UINT size, DWORD startByte);
 // Bytes played since the write (TIME_BYTES), growing across loops, wrapping at 2^32.
 MMRESULT waveOutGetPosition(HWAVEOUT handle, MMTIME* time, UINT size);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size);

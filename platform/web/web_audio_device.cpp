@@ -69,12 +69,12 @@ public:
     WebAudioDevice(int contextRate, int ringRate) : step_(double(ringRate) / contextRate) {}
     ~WebAudioDevice() override { reset(); }
 
-    void play(const std::uint8_t* ring, std::uint32_t bytes) override {
+    void play(const std::uint8_t* ring, std::uint32_t bytes, std::uint32_t start) override {
         reset();
         ring_ = ring;
         ringFrames_ = bytes / 4;
-        position_ = 0;
-        played_ = 0;
+        position_ = ringFrames_ > 0 ? (start / 4) % ringFrames_ : 0;
+        played_ = start;
         gActive = this;
         zembAudioStart();
     }

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,35 @@ TEST(CaptureDirectory, ThreeSecondsTwiceAreIdenticalWithTheModuleSoundAndAFadeIn
     char oneSecond[32];
     std::snprintf(oneSecond, sizeof oneSecond, "frame_%05d.png", kFps);
     EXPECT_GT(brightest(root / "a" / oneSecond), 40);
+    fs::remove_all(root);
+}
+
+// A capture that starts at part P, S seconds in, has the music from (P - 1) x 12.5 + S
+// seconds on: the slice of the module rendered from its start.
+TEST(CaptureDirectory, AnExcerptHasTheMusicOfItsFirstFrame) {
+    const fs::path root = fs::temp_directory_path() / ("zemb-capture-excerpt-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    constexpr int kExcerptSeconds = 1;
+    struct Case {
+        int part;
+        const char* startTime;
+        double musicSeconds;
+    };
+    const Case cases[] = {{2, "0", 12.5}, {3, "1.25", 26.25}, {1, "0.7", 0.7}};
+    const std::string rendered = wavData(toolRender(root, 28));
+    for (const Case& c : cases) {
+        const fs::path out = root / ("part" + std::to_string(c.part));
+        const auto r = runCommand(builtProgram("zemb") + " --capture " + out.string() + " --start-part " +
+                                  std::to_string(c.part) + " --start-time " + c.startTime + " --seconds " +
+                                  std::to_string(kExcerptSeconds) + " --fps 10 --size 320x240");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string captured = wavData(slurp(out / "music.wav"));
+        ASSERT_EQ(captured.size(), 44100u * kExcerptSeconds * 4) << c.part;
+        const auto first = static_cast<std::size_t>(std::llround(c.musicSeconds * 44100.0)) * 4;
+        ASSERT_GE(rendered.size(), first + captured.size());
+        EXPECT_TRUE(captured == rendered.substr(first, captured.size())) << "part " << c.part << " at " << c.startTime;
+        EXPECT_FALSE(captured == rendered.substr(0, captured.size())) << "not the music's start";
+    }
     fs::remove_all(root);
 }
 

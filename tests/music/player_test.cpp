@@ -118,6 +118,53 @@ TEST_F(ModulePlayerThreads, CaptureWritesExactlyTheRenderedMusic) {
     EXPECT_GT(nonzero, rendered.size() / 2);
 }
 
+// The rendered music from frame `first` on, `bytes` long.
+std::vector<char> renderedFrom(const std::vector<std::uint8_t>& bytes, std::size_t first, std::size_t length) {
+    SongPtr song = loadBytes(bytes);
+    std::vector<char> rendered;
+    if (!song || !beginRender(*song)) return rendered;
+    while (rendered.size() < first * 4 + length) {
+        const auto* block = reinterpret_cast<const char*>(renderBlock());
+        rendered.insert(rendered.end(), block, block + renderBlockFrames() * 4);
+    }
+    endRender();
+    return {rendered.begin() + static_cast<std::ptrdiff_t>(first * 4),
+            rendered.begin() + static_cast<std::ptrdiff_t>(first * 4 + length)};
+}
+
+// A seek to any frame, inside a block or on its edge: the file starts with that very frame.
+TEST_F(ModulePlayerThreads, CaptureFromASeekStartsAtTheFrameAskedFor) {
+    const std::vector<std::uint8_t> bytes = busyModule();
+    const std::string path = std::string(ZEMB_BINARY_DIR) + "/music_seek_capture_test.wav";
+    constexpr int kMs = 300;
+    constexpr std::size_t kBytes = 441u * kMs / 10 * 4;
+    struct Case {
+        std::size_t frame;
+        const char* what;
+    };
+    for (const Case c : {Case{0, "the start"}, Case{1, "one frame in"}, Case{884, "a block's edge"},
+                         Case{884 * 3 + 517, "inside a block"}, Case{884 * 100 + 883, "a block's last frame, past a ring"}}) {
+        selectAudioOutput(AudioOutputKind::Capture, path);
+        useVirtualClock(0);
+        {
+            ModulePlayer player(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            ASSERT_TRUE(player.outputOpened());
+            player.startAt(static_cast<double>(c.frame) / 44100.0);
+            setVirtualClockMs(kMs);
+            ASSERT_TRUE(waitFor([] { return capturedAudioBytes() == kBytes; })) << c.what;
+            EXPECT_TRUE(waitFor([] { return playbackStatus().framesPlayed == kBytes / 4; })) << c.what;
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::remove(path.c_str());
+        ASSERT_EQ(wav.size(), 44u + kBytes) << c.what;
+        const std::vector<char> rendered = renderedFrom(bytes, c.frame, kBytes);
+        ASSERT_EQ(rendered.size(), kBytes);
+        EXPECT_TRUE(std::equal(rendered.begin(), rendered.end(), wav.begin() + 44)) << c.what;
+    }
+}
+
 TEST_F(ModulePlayerThreads, WithoutAnOutputStartDoesNothing) {
     installFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(openOutput(44100));  // no file operations: fails before the device

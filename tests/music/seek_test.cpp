@@ -2,6 +2,7 @@
 // that playback from the start reaches at t.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "content/embedded.h"
@@ -32,6 +33,24 @@ TEST_F(SeekTest, SilentMixingReachesTheSameSound) {
         const auto played = blockAfter(*song, blocks, false);
         const auto sought = blockAfter(*song, blocks, true);
         EXPECT_EQ(played, sought) << blocks << " blocks";
+    }
+}
+
+TEST_F(SeekTest, SilentMixingTellsTheFramesLeftBeforeTheMoment) {
+    const EmbeddedBytes module = moduleBytes();
+    SongPtr song = loadBytes({module.data, module.data + module.size});
+    ASSERT_TRUE(song);
+    struct Case {
+        double seconds;
+        int left;
+    };
+    for (const Case c : {Case{1.0 / 44100.0, 1}, Case{884.0 / 44100.0, 0}, Case{885.0 / 44100.0, 1},
+                         Case{12.5, 551250 - 623 * 884}, Case{13.0, 573300 - 648 * 884}}) {
+        beginRender(*song);
+        EXPECT_EQ(mixSilently(c.seconds), c.left) << c.seconds;
+        EXPECT_EQ(ringIndex(), static_cast<int>(std::floor(c.seconds * 44100.0 + 1e-6)) / 884 % mixerConfig().blocks)
+            << c.seconds;
+        endRender();
     }
 }
 
