@@ -270,7 +270,7 @@ Instrument finishLoop(const char* name, const std::vector<double>& x, const Tone
 }
 
 // A low reese-like bass: two saws a cycle apart over the two-second loop (they
-// beat twice a second), dark and round.
+// beat once in two seconds), dark and round.
 Instrument bass() {
     const int native = 24;  // C-2
     const ToneLoop loop = toneLoop(native, 96, 128);
