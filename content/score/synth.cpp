@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "content/score/sample_shaping.h"
+
 namespace zemb::xmgen {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
-constexpr double kBaseRate = 8363.0;  // playback rate of real note 48 (C-4)
 
 // Deterministic noise (the samples must be the same on every build).
 class Noise {
@@ -49,25 +50,6 @@ struct Svf {
     }
 };
 
-// Sets relative note and finetune so that cell note `nativeNote` (0-based, 48 = C-4)
-// plays the sample at its own rate.
-void tune(Instrument& ins, double rate, int nativeNote) {
-    const double semis = 12.0 * std::log2(rate / kBaseRate) + (48 - nativeNote);
-    const int rel = static_cast<int>(std::lround(semis));
-    ins.relativeNote = static_cast<std::int8_t>(rel);
-    ins.finetune = static_cast<std::int8_t>(std::clamp<long>(std::lround((semis - rel) * 128.0), -128, 127));
-}
-
-// Converts floats to 16-bit with the peak at `peak` of full scale.
-std::vector<std::int16_t> toPcm(const std::vector<double>& x, double peak) {
-    double m = 1e-9;
-    for (double v : x) m = std::max(m, std::fabs(v));
-    std::vector<std::int16_t> out(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(x[i] / m * peak * 32767.0));
-    return out;
-}
-
 double noteFrequency(int note) { return 440.0 * std::pow(2.0, (note - 57) / 12.0); }  // 0-based, 57 = A-4
 
 // A band-limited sawtooth of `cycles` whole cycles over `length` frames, from harmonics
@@ -89,10 +71,42 @@ void addSquare(std::vector<double>& x, double cycles, int maxHarmonic, double am
     }
 }
 
+// ---- storing ----
+//
+// Drums and effects are 8-bit: they are loud, short or noisy, and their rounding
+// noise stays about 35 dB or more under them where they are loud. Long decays are
+// taken out of the data and given to the volume envelope instead (crash, boom,
+// riser, pluck, bell), so the 8-bit data stays near full scale for the whole
+// note and the noise falls with the note. Of the looped tones the bass and the
+// lead are 8-bit (loud and bright: 45 dB and more above their rounding noise);
+// the pad is soft, sustained and dark, where white rounding noise would be
+// heard in the breakdown, so it stays 16-bit.
+
+Instrument make(const char* name, const std::vector<double>& x, double scale, Bits bits, double rate, int native) {
+    Instrument ins;
+    ins.name = name;
+    store(ins, x, scale, bits);
+    tune(ins, rate, native);
+    return ins;
+}
+
+// Fades the last `seconds` of x out linearly, so that a cut sample ends without a click.
+void fadeTail(std::vector<double>& x, double rate, double seconds) {
+    const auto n = static_cast<long>(x.size());
+    const long frames = std::min(n, static_cast<long>(rate * seconds));
+    for (long i = n - frames; i < n; ++i) x[static_cast<std::size_t>(i)] *= static_cast<double>(n - i) / frames;
+}
+
+// A non-looped note whose decay the envelope makes; a key-off fades it out fast.
+void decayByEnvelope(Instrument& ins, double perSecond) {
+    ins.volumeEnvelope = decayEnvelope(perSecond);
+    ins.fadeout = 4096;
+}
+
 // ---- drums ----
 
 Instrument kick() {
-    const double rate = 33452;  // 8363 × 4
+    const double rate = 22050;
     const int n = static_cast<int>(rate * 0.42);
     std::vector<double> x(n);
     double phase = 0;
@@ -105,16 +119,13 @@ Instrument kick() {
         const double click = noise.next() * std::exp(-t * 400) * 0.25;
         x[i] = std::tanh(1.6 * (body + click));
     }
-    Instrument ins;
-    ins.name = "kick";
-    ins.data = toPcm(x, 0.95);
-    tune(ins, rate, 48);
-    return ins;
+    fadeTail(x, rate, 0.02);
+    return make("kick", x, peakScale(x, 0.95), Bits::Eight, rate, 48);
 }
 
 Instrument snare() {
     const double rate = 33452;
-    const int n = static_cast<int>(rate * 0.3);
+    const int n = static_cast<int>(rate * 0.28);
     std::vector<double> x(n);
     Noise noise;
     HighPass hp(700, rate);
@@ -127,15 +138,12 @@ Instrument snare() {
         const double hiss = lp.step(hp.step(noise.next())) * std::exp(-t * 13) * 0.9;
         x[i] = std::tanh(1.3 * (tone + hiss)) * (1 - std::exp(-t * 3000));
     }
-    Instrument ins;
-    ins.name = "snare";
-    ins.data = toPcm(x, 0.95);
-    tune(ins, rate, 48);
-    return ins;
+    fadeTail(x, rate, 0.02);
+    return make("snare", x, peakScale(x, 0.95), Bits::Eight, rate, 48);
 }
 
 Instrument clap() {
-    const double rate = 33452;
+    const double rate = 16726;
     const int n = static_cast<int>(rate * 0.35);
     std::vector<double> x(n);
     Noise noise;
@@ -148,11 +156,8 @@ Instrument clap() {
         bp.step(noise.next(), 1300, rate, 0.6);
         x[i] = bp.band * env;
     }
-    Instrument ins;
-    ins.name = "clap";
-    ins.data = toPcm(x, 0.95);
-    tune(ins, rate, 48);
-    return ins;
+    fadeTail(x, rate, 0.02);
+    return make("clap", x, peakScale(x, 0.95), Bits::Eight, rate, 48);
 }
 
 Instrument hat(const char* name, double decay, double length) {
@@ -169,17 +174,18 @@ Instrument hat(const char* name, double decay, double length) {
         for (double f : partials) metal += std::sin(kTwoPi * f * t) > 0 ? 0.18 : -0.18;
         x[i] = hp2.step(hp1.step(noise.next() * 0.8 + metal)) * std::exp(-t * decay) * (1 - std::exp(-t * 4000));
     }
-    Instrument ins;
-    ins.name = name;
-    ins.data = toPcm(x, 0.9);
-    tune(ins, rate, 48);
-    return ins;
+    fadeTail(x, rate, 0.01);
+    return make(name, x, peakScale(x, 0.9), Bits::Eight, rate, 48);
 }
 
+// Noise with a ringing band. The data is the crash without its decay: a quarter
+// second of attack, then 0.3 s of the same noise that loops while the envelope
+// lets it die away over 1.8 s.
 Instrument crash() {
     const double rate = 16726;
-    const int n = static_cast<int>(rate * 1.8);
-    std::vector<double> x(n);
+    const int attack = static_cast<int>(rate * 0.25), loop = static_cast<int>(rate * 0.3);
+    const int n = attack + loop;
+    std::vector<double> x(n), decaying(n);
     Noise noise;
     HighPass hp(4000, rate);
     Svf ring;
@@ -187,52 +193,57 @@ Instrument crash() {
         const double t = i / rate;
         const double s = hp.step(noise.next());
         ring.step(s, 5200, rate, 0.3);
-        x[i] = (s * 0.7 + ring.band * 0.6) * std::exp(-t * 2.2) * (1 - std::exp(-t * 900));
+        x[i] = (s * 0.7 + ring.band * 0.6) * (1 - std::exp(-t * 900));
+        decaying[i] = x[i] * std::exp(-t * 2.2);
     }
-    Instrument ins;
-    ins.name = "crash";
-    ins.data = toPcm(x, 0.9);
-    tune(ins, rate, 48);
+    Instrument ins = make("crash", x, peakScale(decaying, 0.9), Bits::Eight, rate, 48);
+    ins.loop = true;
+    ins.loopStart = static_cast<std::uint32_t>(attack);
+    ins.loopLength = static_cast<std::uint32_t>(loop);
+    decayByEnvelope(ins, 2.2);
     return ins;
 }
 
-// A deep falling boom for section starts.
+// A deep falling boom for section starts; its decay is the envelope's.
 Instrument boom() {
-    const double rate = 11025;
+    const double rate = 5512.5;
     const int n = static_cast<int>(rate * 1.5);
     std::vector<double> x(n);
     double phase = 0;
     for (int i = 0; i < n; ++i) {
         const double t = i / rate;
         phase += kTwoPi * (38 + 90 * std::exp(-t * 6)) / rate;
-        x[i] = std::tanh(1.4 * std::sin(phase)) * std::exp(-t * 2.5) * (1 - std::exp(-t * 600));
+        x[i] = std::tanh(1.4 * std::sin(phase)) * (1 - std::exp(-t * 600));
     }
-    Instrument ins;
-    ins.name = "boom";
-    ins.data = toPcm(x, 0.95);
-    tune(ins, rate, 48);
+    fadeTail(x, rate, 0.05);
+    Instrument ins = make("boom", x, peakScale(x, 0.95), Bits::Eight, rate, 48);
+    decayByEnvelope(ins, 2.5);
     return ins;
 }
 
-// Filtered noise sweeping up over two seconds: the riser before a drop.
+// Filtered noise sweeping up over 2.4 seconds: the riser before a drop. Made at
+// 16,726 Hz, stored at two thirds of that (the band stays below 5 kHz), with its
+// rise from a tenth to full level in the envelope.
 Instrument riser() {
-    const double rate = 16726;
-    const int n = static_cast<int>(rate * 2.4);
-    std::vector<double> x(n);
+    const double rate = 16726, length = 2.4;
+    const int n = static_cast<int>(rate * length);
+    std::vector<double> x(n), rising(n);
     Noise noise;
     Svf f;
     double phase = 0;
     for (int i = 0; i < n; ++i) {
         const double t = i / rate;
-        const double k = t / 2.4;
+        const double k = t / length;
         f.step(noise.next(), 300 + 7000 * k * k, rate, 0.35);
         phase += kTwoPi * (200 + 1400 * k * k) / rate;
-        x[i] = (f.band * 0.8 + std::sin(phase) * 0.25) * (0.1 + 0.9 * k) * (1 - std::exp(-(2.4 - t) * 60));
+        x[i] = (f.band * 0.8 + std::sin(phase) * 0.25) * (1 - std::exp(-(length - t) * 60));
+        rising[i] = x[i] * (0.1 + 0.9 * k);
     }
-    Instrument ins;
-    ins.name = "riser";
-    ins.data = toPcm(x, 0.9);
-    tune(ins, rate, 48);
+    const double factor = 1.5;
+    Instrument ins = make("riser", reduceRate(x, factor), peakScale(reduceRate(rising, factor), 0.9), Bits::Eight,
+                          rate / factor, 48);
+    ins.volumeEnvelope = {{0, 6}, {static_cast<std::uint16_t>(std::lround(length / kTickSeconds)), 64}};
+    ins.fadeout = 4096;
     return ins;
 }
 
@@ -249,27 +260,26 @@ ToneLoop toneLoop(int native, int periodFrames, int cycles) {
     return {noteFrequency(native) * periodFrames, periodFrames * cycles, static_cast<double>(cycles)};
 }
 
-Instrument finishLoop(const char* name, std::vector<double> x, const ToneLoop& loop, int native, double peak) {
-    Instrument ins;
-    ins.name = name;
-    ins.data = toPcm(x, peak);
+Instrument finishLoop(const char* name, const std::vector<double>& x, const ToneLoop& loop, int native, double peak,
+                      Bits bits) {
+    Instrument ins = make(name, x, peakScale(x, peak), bits, loop.rate, native);
     ins.loop = true;
     ins.loopStart = 0;
     ins.loopLength = static_cast<std::uint32_t>(ins.data.size());
-    tune(ins, loop.rate, native);
     return ins;
 }
 
-// A low reese-like bass: two saws a few cents apart, dark and round.
+// A low reese-like bass: two saws a cycle apart over the two-second loop (they
+// beat once in two seconds), dark and round.
 Instrument bass() {
     const int native = 24;  // C-2
-    const ToneLoop loop = toneLoop(native, 128, 256);
+    const ToneLoop loop = toneLoop(native, 96, 128);
     std::vector<double> x(loop.length, 0.0);
     addSaw(x, loop.cycles, 24, 1.0, 0);
     addSaw(x, loop.cycles + 1, 24, 0.8, 1.3);
     addSquare(x, loop.cycles / 2, 1, 1.2);  // sub octave
     for (double& v : x) v = std::tanh(0.9 * v);
-    Instrument ins = finishLoop("bass", x, loop, native, 0.9);
+    Instrument ins = finishLoop("bass", x, loop, native, 0.9, Bits::Eight);
     ins.volumeEnvelope = {{0, 64}, {3, 56}, {40, 44}};
     ins.sustainPoint = 2;
     ins.fadeout = 2500;
@@ -279,16 +289,16 @@ Instrument bass() {
 // A wide supersaw pad: five saws spread by whole cycles over a one-second loop.
 Instrument pad() {
     const int native = 48;  // C-4
-    const ToneLoop loop = toneLoop(native, 64, 512);
+    const ToneLoop loop = toneLoop(native, 64, 256);
     std::vector<double> x(loop.length, 0.0);
-    const double spread[5] = {0, -2, 2, -4, 5};
+    const double spread[5] = {0, -1, 1, -2, 2};
     for (int i = 0; i < 5; ++i) addSaw(x, loop.cycles + spread[i], 14, i ? 0.6 : 1.0, i * 0.7);
     Svf f;
     std::vector<double> y(x.size());
     // Filter twice around the loop so the filter state is settled at the seam.
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t i = 0; i < x.size(); ++i) y[i] = f.step(x[i], 2400, loop.rate, 1.2);
-    Instrument ins = finishLoop("pad", y, loop, native, 0.9);
+    Instrument ins = finishLoop("pad", y, loop, native, 0.9, Bits::Sixteen);
     ins.volumeEnvelope = {{0, 0}, {30, 50}, {60, 64}, {160, 46}};
     ins.sustainPoint = 3;
     ins.fadeout = 700;
@@ -307,7 +317,7 @@ Instrument lead() {
     addSquare(x, loop.cycles, 15, 1.0);
     addSaw(x, loop.cycles * 2, 8, 0.25, 0);
     addSaw(x, loop.cycles + 1, 10, 0.35, 0.5);  // a slow beating chorus
-    Instrument ins = finishLoop("lead", x, loop, native, 0.9);
+    Instrument ins = finishLoop("lead", x, loop, native, 0.9, Bits::Eight);
     ins.volumeEnvelope = {{0, 40}, {2, 64}, {20, 52}, {60, 48}};
     ins.sustainPoint = 3;
     ins.fadeout = 1800;
@@ -318,44 +328,52 @@ Instrument lead() {
     return ins;
 }
 
-// A bright pluck: a decaying saw through a closing filter, not looped.
+// A bright pluck: a saw through a closing filter. The filter stops closing after
+// 0.3 s; from there four steady cycles loop, and the envelope makes the decay.
 Instrument pluck() {
     const int native = 60;
+    const int period = 64;
     const double f0 = noteFrequency(native);
-    const double rate = f0 * 64;
-    const int n = static_cast<int>(rate * 0.55);
-    std::vector<double> x(n);
+    const double rate = f0 * period;
+    const int loopStart = static_cast<int>(std::ceil(rate * 0.35 / period)) * period, loopLength = 4 * period;
+    const int n = loopStart + loopLength;
+    std::vector<double> x(n), decaying(n);
     Svf f;
     std::vector<double> saw(n, 0.0);
-    addSaw(saw, f0 * n / rate, 20, 1.0, 0);
+    addSaw(saw, static_cast<double>(n / period), 20, 1.0, 0);
     for (int i = 0; i < n; ++i) {
         const double t = i / rate;
-        x[i] = f.step(saw[i], 600 + 6000 * std::exp(-t * 14), rate, 0.7) * std::exp(-t * 6) *
-               (1 - std::exp(-t * 3000));
+        x[i] = f.step(saw[i], 600 + 6000 * std::exp(-std::min(t, 0.3) * 14), rate, 0.7) * (1 - std::exp(-t * 3000));
+        decaying[i] = x[i] * std::exp(-t * 6);
     }
-    Instrument ins;
-    ins.name = "pluck";
-    ins.data = toPcm(x, 0.9);
-    tune(ins, rate, native);
+    Instrument ins = make("pluck", x, peakScale(decaying, 0.9), Bits::Eight, rate, native);
+    ins.loop = true;
+    ins.loopStart = static_cast<std::uint32_t>(loopStart);
+    ins.loopLength = static_cast<std::uint32_t>(loopLength);
+    decayByEnvelope(ins, 6);
     return ins;
 }
 
-// A glassy FM bell for the breakdown.
+// A glassy FM bell. At 21 frames per carrier cycle the modulator (3.5 times the
+// carrier) has 6; the modulation index falls for 0.7 s and then holds, and from
+// there 16 common periods of 42 frames loop while the envelope makes the decay.
 Instrument bell() {
     const int native = 72;  // C-6
-    const double f0 = noteFrequency(native);
-    const double rate = 22050;
-    const int n = static_cast<int>(rate * 1.6);
+    const double rate = noteFrequency(native) * 21;
+    const double settle = 0.7;
+    const int loopStart = static_cast<int>(std::ceil(rate * settle / 42)) * 42, loopLength = 16 * 42;
+    const int n = loopStart + loopLength;
     std::vector<double> x(n);
     for (int i = 0; i < n; ++i) {
         const double t = i / rate;
-        const double mod = std::sin(kTwoPi * f0 * 3.5 * t) * 2.2 * std::exp(-t * 3);
-        x[i] = std::sin(kTwoPi * f0 * t + mod) * std::exp(-t * 2.6) * (1 - std::exp(-t * 2000));
+        const double mod = std::sin(kTwoPi * i / 6.0) * 2.2 * std::exp(-std::min(t, settle) * 3);
+        x[i] = std::sin(kTwoPi * i / 21.0 + mod) * (1 - std::exp(-t * 2000));
     }
-    Instrument ins;
-    ins.name = "bell";
-    ins.data = toPcm(x, 0.9);
-    tune(ins, rate, native);
+    Instrument ins = make("bell", x, 0.9, Bits::Eight, rate, native);
+    ins.loop = true;
+    ins.loopStart = static_cast<std::uint32_t>(loopStart);
+    ins.loopLength = static_cast<std::uint32_t>(loopLength);
+    decayByEnvelope(ins, 2.6);
     return ins;
 }
 
@@ -367,7 +385,7 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
         {"snare", snare},
         {"clap", clap},
         {"hat", [] { return hat("hat", 45, 0.12); }},
-        {"openhat", [] { return hat("openhat", 7, 0.45); }},
+        {"openhat", [] { return hat("openhat", 7, 0.38); }},
         {"crash", crash},
         {"boom", boom},
         {"riser", riser},

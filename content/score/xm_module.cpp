@@ -15,11 +15,11 @@ XmEnvelope volumeEnvelope(const Instrument& ins) {
     return out;
 }
 
-// One 16-bit sample, looping forward over its loop when `loop`; every note plays it.
+// One sample (8- or 16-bit), looping forward over its loop when `loop`; every note plays it.
 XmSample sample(const Instrument& ins) {
     XmSample out;
     out.values.assign(ins.data.begin(), ins.data.end());
-    out.sixteenBit = true;
+    out.sixteenBit = ins.sixteenBit;
     out.loopBits = ins.loop ? 1 : 0;
     out.loopStart = ins.loop ? ins.loopStart : 0;
     out.loopLength = ins.loop ? ins.loopLength : 0;

@@ -1,6 +1,6 @@
 // The module the generator fills in: header values, patterns of cells and
-// instruments with one 16-bit sample each; written as XM bytes through the
-// music writer.
+// instruments with one 8- or 16-bit sample each; written as XM bytes through
+// the music writer.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ struct EnvelopePoint {
 
 struct Instrument {
     std::string name;
-    std::vector<std::int16_t> data;  // the sample, 16-bit
+    std::vector<std::int16_t> data;  // the sample: -32768..32767, or -128..127 when 8-bit
+    bool sixteenBit = true;
     bool loop = false;
     std::uint32_t loopStart = 0, loopLength = 0;  // frames
     std::uint8_t volume = 64;

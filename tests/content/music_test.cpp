@@ -1,8 +1,9 @@
 // The embedded module: it loads with the player's loader, has the shape the
-// demo wants, loops seamlessly at 75 s, and its first ten seconds render with
-// headroom (peak below -1 dBFS, nothing clipped).
+// demo wants, loops seamlessly at 75 s, stays small, and its whole loop renders
+// with headroom (peak below -1 dBFS, nothing clipped) and in stereo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -76,26 +77,69 @@ TEST_F(ModuleTest, UsesOnlyTheSupportedCommands) {
     }
 }
 
-TEST_F(ModuleTest, FirstTenSecondsRenderWithHeadroom) {
-    ASSERT_TRUE(beginRender(*song));
+// Figures of one whole loop (75 s) as the player mixes it.
+struct LoopFigures {
+    int peak = 0;         // largest magnitude of a sample
+    long atLimit = 0;     // samples at -32768 or 32767
+    double energy = 0;    // sum of squares over both sides
+    double mid = 0, side = 0, leftRight = 0, left = 0, right = 0;  // sums of squares and of products
+    long frames = 0;
+};
+
+LoopFigures renderLoop(Song& song) {
+    LoopFigures f;
+    if (!beginRender(song)) return f;
     const int blockFrames = renderBlockFrames();
-    const long frames = 10L * 44100;
-    int peak = 0;
-    double energy = 0;
-    for (long done = 0; done < frames; done += blockFrames) {
+    const long frames = 75L * 44100;
+    for (; f.frames < frames; f.frames += blockFrames) {
         const std::int16_t* block = renderBlock();
-        for (int i = 0; i < blockFrames * 2; ++i) {
-            peak = std::max(peak, std::abs(static_cast<int>(block[i])));
-            energy += static_cast<double>(block[i]) * block[i];
+        for (int i = 0; i < blockFrames; ++i) {
+            const int l = block[2 * i], r = block[2 * i + 1];
+            f.peak = std::max({f.peak, std::abs(l), std::abs(r)});
+            f.atLimit += (l == 32767 || l == -32768) + (r == 32767 || r == -32768);
+            const double m = (l + r) / 2.0, s = (l - r) / 2.0;
+            f.mid += m * m;
+            f.side += s * s;
+            f.leftRight += static_cast<double>(l) * r;
+            f.left += static_cast<double>(l) * l;
+            f.right += static_cast<double>(r) * r;
+            f.energy += static_cast<double>(l) * l + static_cast<double>(r) * r;
         }
     }
     endRender();
-    const double peakDb = 20 * std::log10(peak / 32768.0);
+    return f;
+}
+
+TEST_F(ModuleTest, TheWholeLoopRendersWithHeadroom) {
+    const LoopFigures f = renderLoop(*song);
+    ASSERT_GT(f.frames, 0);
+    const double peakDb = 20 * std::log10(f.peak / 32768.0);
     EXPECT_LT(peakDb, -1.0);
-    EXPECT_LT(peak, 32767) << "clipped";
+    EXPECT_EQ(f.atLimit, 0) << "clipped";
     // Not silence either: an RMS level above -40 dBFS.
-    const double rmsDb = 10 * std::log10(energy / (frames * 2.0) / (32768.0 * 32768.0));
+    const double rmsDb = 10 * std::log10(f.energy / (f.frames * 2.0) / (32768.0 * 32768.0));
     EXPECT_GT(rmsDb, -40.0);
+}
+
+// The instruments are spread across the stereo field (kick, snare and bass stay in
+// the middle, so the loop is far from wide, but it is not near mono either): the
+// sides are less alike than a correlation of 0.95, and the side signal is no more
+// than 16 dB under the middle one. A module with every channel centred has 1 and
+// no side signal at all.
+TEST_F(ModuleTest, TheLoopIsNotNearMono) {
+    const LoopFigures f = renderLoop(*song);
+    ASSERT_GT(f.mid, 0.0);
+    const double correlation = f.leftRight / std::sqrt(f.left * f.right);
+    const double sideToMidDb = 10 * std::log10(f.side / f.mid);
+    EXPECT_LT(correlation, 0.95);
+    EXPECT_GT(sideToMidDb, -16.0);
+}
+
+// 8-bit samples wherever the noise floor hides them, and short loops: the
+// written module is at most 200 KB.
+TEST(EmbeddedModule, IsAtMost200KB) {
+    EXPECT_GT(embeddedModuleLength, 0u);
+    EXPECT_LE(embeddedModuleLength, 200u * 1024u);
 }
 
 }  // namespace
