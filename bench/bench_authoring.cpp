@@ -2,7 +2,8 @@
 // (read, assemble and check on the watcher's thread, then the rebuild at the
 // frame boundary), and a music seek by silent mixing from the start.
 // Targets: a scene edit under 300 ms, a texture-group edit under 500 ms
-// (both plus the watcher's 20 ms poll), a seek anywhere in the module under 50 ms.
+// (both plus two of the watcher's 20 ms polls: a file is read once it looks
+// the same on two polls), a seek anywhere in the module under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -76,9 +76,21 @@ void ContentWatcher::poll() {
     // New .xm files appear under names of their own: look at the list anew every time.
     for (const auto& path : contentFilePaths(dir_))
         if (!stamps_.count(path)) stamps_[path] = Stamp{};
+    // A file is read once it looks the same on two polls in a row, so that one
+    // caught in the middle of being saved (emptied, then written) is not read
+    // half-written and reported as broken.
     for (auto& [path, stamp] : stamps_) {
         const Stamp now = stampOf(path);
-        if (now == stamp) continue;
+        if (now == stamp) {
+            unsettled_.erase(path);
+            continue;
+        }
+        const auto seen = unsettled_.find(path);
+        if (seen == unsettled_.end() || !(seen->second == now)) {
+            unsettled_[path] = now;
+            continue;
+        }
+        unsettled_.erase(seen);
         stamp = now;
         changed.push_back(path);
     }

@@ -35,7 +35,9 @@ public:
 
     // The changes read since the last call, oldest first.
     std::vector<ContentChange> take();
-    // Looks once (the thread's body; tests call it directly on a watcher made with pollMs 0).
+    // Looks once (the thread's body; tests call it directly on a watcher made with
+    // pollMs 0). A changed file is read on the second poll that finds it unchanged
+    // since the first.
     void poll();
 
 private:
@@ -49,7 +51,8 @@ private:
     void readAgain(const std::string& path);
 
     std::string dir_;
-    std::map<std::string, Stamp> stamps_;
+    std::map<std::string, Stamp> stamps_;     // as last read
+    std::map<std::string, Stamp> unsettled_;  // changed since, as seen on the last poll
     std::mutex mutex_;
     std::vector<ContentChange> ready_;
     std::atomic<bool> stop_{false};

@@ -51,6 +51,11 @@ protected:
     void write(const std::string& relative, const std::string& text) {
         std::ofstream(dir_ / relative, std::ios::binary) << text;
     }
+    // A change is read once the file has looked the same on two polls.
+    static void settle(ContentWatcher& watcher) {
+        watcher.poll();
+        watcher.poll();
+    }
     fs::path dir_;
     std::string source_;
 };
@@ -61,7 +66,7 @@ TEST_F(WatcherTest, AnEditedSceneIsReadAgain) {
     EXPECT_TRUE(watcher.take().empty()) << "nothing changed yet";
 
     write("scenes/part2.zsrc", source_);
-    watcher.poll();
+    settle(watcher);
     std::vector<ContentChange> changes = watcher.take();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].item, ContentItem::Scene);
@@ -76,7 +81,7 @@ TEST_F(WatcherTest, AnEditedSceneIsReadAgain) {
 TEST_F(WatcherTest, ABrokenEditCarriesItsMessage) {
     ContentWatcher watcher(dir_.string(), 0);
     write("scenes/part2.zsrc", "scene\nmaterial\n  diffuse red\nend\n");
-    watcher.poll();
+    settle(watcher);
     const std::vector<ContentChange> changes = watcher.take();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].error.rfind((dir_ / "scenes/part2.zsrc").string() + ":3: ", 0), 0u) << changes[0].error;
@@ -87,7 +92,7 @@ TEST_F(WatcherTest, ARemovedFileGoesBackToTheEmbeddedOne) {
     write("scenes/part2.zsrc", source_);
     ContentWatcher watcher(dir_.string(), 0);
     fs::remove(dir_ / "scenes/part2.zsrc");
-    watcher.poll();
+    settle(watcher);
     const std::vector<ContentChange> changes = watcher.take();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].error, "");
@@ -98,8 +103,22 @@ TEST_F(WatcherTest, OtherFilesAreIgnored) {
     ContentWatcher watcher(dir_.string(), 0);
     write("scenes/notes.txt", "hello");
     write("scenes/part9.zsrc", "scene\n");
-    watcher.poll();
+    settle(watcher);
     EXPECT_TRUE(watcher.take().empty());
+}
+
+TEST_F(WatcherTest, AFileCaughtWhileBeingSavedIsReadOnceItIsWhole) {
+    write("scenes/part2.zsrc", source_);
+    ContentWatcher watcher(dir_.string(), 0);
+    write("scenes/part2.zsrc", "");  // the editor has emptied the file...
+    watcher.poll();
+    write("scenes/part2.zsrc", source_ + "\n");  // ...and written it again
+    watcher.poll();
+    EXPECT_TRUE(watcher.take().empty()) << "not read while it changes";
+    watcher.poll();
+    const std::vector<ContentChange> changes = watcher.take();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].error, "") << "never read half-written";
 }
 
 TEST_F(WatcherTest, TheThreadFindsAChangeOnItsOwn) {
