@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kSeekStep = 2.0f;              // clock units: 1 s
 constexpr float kLastMoment = kPartLength - 0.01f;
-constexpr double kPartSeconds = kPartLength * 0.5;
 constexpr double kMusicTolerance = 0.25;       // seconds the music may be off before it is sought again
 constexpr int kMusicCheckFrames = 15;
 
@@ -56,8 +55,8 @@ PreviewAction previewActionFor(int key) {
     }
 }
 
-double musicSecondsAt(int part, float clockUnits) {
-    return part * kPartSeconds + std::max(0.0f, clockUnits) * 0.5;
+double musicSecondsAtClock(int partIndex, float clockUnits) {
+    return musicSecondsAt(partIndex + 1, static_cast<double>(clockUnits) * 0.5);
 }
 
 PreviewController::PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime,
@@ -82,7 +81,7 @@ void PreviewController::seekTo(int part, float units) {
     else tl.clock.restart();
     pausedAt_ = units;
     if (paused_) tl.clock.hold(units);
-    musicOffset_ = musicSecondsAt(tl.partIndex.load(), units);
+    musicOffset_ = musicSecondsAtClock(tl.partIndex.load(), units);
     if (!paused_) runtime_.playMusicFrom(musicOffset_);
 }
 
@@ -145,7 +144,7 @@ void PreviewController::applyReloads() {
         const std::string key = itemKey(change);
         std::string error = change.error;
         if (error.empty()) {
-            const double music = musicSecondsAt(timeline().partIndex.load(), paused_ ? pausedAt_ : timeline().clock.read());
+            const double music = musicSecondsAtClock(timeline().partIndex.load(), paused_ ? pausedAt_ : timeline().clock.read());
             error = runtime_.applyChange(change.item, change.index, std::move(change.bytes), music);
             if (change.item == ContentItem::Music && error.empty()) {
                 musicOffset_ = music;
@@ -176,7 +175,7 @@ void PreviewController::keepMusicInStep() {
     lastPlayed_ = played;
     if (!moving) return;
     Timeline& tl = timeline();
-    const double expected = musicSecondsAt(tl.partIndex.load(), tl.clock.read());
+    const double expected = musicSecondsAtClock(tl.partIndex.load(), tl.clock.read());
     const double heard = musicOffset_ + played;
     if (std::fabs(expected - heard) <= kMusicTolerance) return;
     musicOffset_ = expected;

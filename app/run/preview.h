@@ -25,8 +25,9 @@ enum class PreviewAction { None, Pause, SeekBack, SeekForward, PreviousPart, Nex
 // The action of a key pressed in the main window (P, Left, Right, Up, Down, L, R, G, T).
 PreviewAction previewActionFor(int key);
 
-// Where the music stands at a demo position: part p (0..5) starts p x 12.5 s into the module.
-double musicSecondsAt(int part, float clockUnits);
+// Where the music stands at a timeline position: part index p (0..5) at a clock
+// reading (musicSecondsAt of demo_runtime.h, in the timeline's own terms).
+double musicSecondsAtClock(int partIndex, float clockUnits);
 
 class PreviewController {
 public:

@@ -28,10 +28,10 @@ TEST(PreviewKeys, EachKeyHasItsAction) {
 }
 
 TEST(PreviewMusic, EachPartStartsTwelveAndAHalfSecondsOn) {
-    EXPECT_DOUBLE_EQ(musicSecondsAt(0, 0.0f), 0.0);
-    EXPECT_DOUBLE_EQ(musicSecondsAt(2, 4.0f), 27.0);
-    EXPECT_DOUBLE_EQ(musicSecondsAt(5, 24.0f), 74.5);
-    EXPECT_DOUBLE_EQ(musicSecondsAt(1, -1.0f), 12.5);
+    EXPECT_DOUBLE_EQ(musicSecondsAtClock(0, 0.0f), 0.0);
+    EXPECT_DOUBLE_EQ(musicSecondsAtClock(2, 4.0f), 27.0);
+    EXPECT_DOUBLE_EQ(musicSecondsAtClock(5, 24.0f), 74.5);
+    EXPECT_DOUBLE_EQ(musicSecondsAtClock(1, -1.0f), 12.5);
 }
 
 class WatcherTest : public ::testing::Test {
