@@ -1,6 +1,7 @@
 #include "content/asm/record_asm.h"
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -215,9 +216,12 @@ private:
         if (!d) fail(t.line, std::string(what) + " '" + t.text + "' is not a number");
         const double scaled = *d * unit * 64.0;
         if (!(scaled >= -32768.5 && scaled < 32767.5)) {
-            if (unit != 1.0)
-                fail(t.line, std::string(what) + " " + t.text + " is " + formatSteps(std::lround(*d * unit * 64.0), 1.0 / 64) +
+            if (unit != 1.0) {
+                char units[32];
+                std::snprintf(units, sizeof units, "%.6g", *d * unit);
+                fail(t.line, std::string(what) + " " + t.text + " is " + units +
                                  " clock units, out of range -512 to 511.984375");
+            }
             fail(t.line, std::string(what) + " " + t.text + " is out of range -512 to 511.984375");
         }
         return static_cast<int>(std::lround(scaled));
