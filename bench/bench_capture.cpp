@@ -13,12 +13,12 @@
 
 #include "app/driver/demo_clock.h"
 #include "app/driver/demo_driver.h"
-#include "app/run/demo_runtime.h"
+#include "app/runtime/demo_runtime.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/fixed_render_states.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
-#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/video.h"
 #include "scene/scene_record.h"
 #include "texture/texture_store.h"
 
@@ -30,11 +30,11 @@ constexpr int kFps = 30;
 
 void BM_CaptureFrame(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1)), factor = int(state.range(2));
-    GlDeviceSettings settings;
-    settings.backBufferWidth = UINT(width * factor);
-    settings.backBufferHeight = UINT(height * factor);
+    OffscreenDeviceSettings settings;
+    settings.width = UINT(width * factor);
+    settings.height = UINT(height * factor);
     std::string error;
-    std::unique_ptr<GlDevice> device = GlDevice::createHeadless(&error, settings);
+    std::unique_ptr<RenderDevice> device = createOffscreenDevice(settings, &error);
     if (!device) {
         state.SkipWithError(error.c_str());
         return;
@@ -44,7 +44,9 @@ void BM_CaptureFrame(benchmark::State& state) {
     resetTimeline();
     displaySettings() = DisplaySettings{width, height, 32, 1, 0};
     setRenderDevice(device.get());
-    setFixedRenderStates(*device, device->caps(), width, height);
+    D3DCAPS8 caps{};
+    device->GetDeviceCaps(&caps);
+    setFixedRenderStates(*device, caps, width, height);
     std::vector<std::uint8_t> frame;
     device->setFrameReader([&frame](const FrameImage& image) { frame = image.rgba; }, factor);
     {

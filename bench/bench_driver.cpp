@@ -43,6 +43,8 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return D3D_OK; }
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) override { return D3D_OK; }
     ULONG Release() override { return 0; }
+    bool setFrameReader(FrameReader, int) override { return false; }
+    void finish() override {}
 };
 
 void runRamp(benchmark::State& state, float time, bool secondPass) {

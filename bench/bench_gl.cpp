@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/video.h"
 
 namespace {
 
@@ -78,14 +78,14 @@ IDirect3DTexture8* makeTexture(RenderDevice& device, int seed) {
 
 // What the scene set-up and a material's application do, in the engine's order.
 struct Scene {
-    std::unique_ptr<GlDevice> device;
+    std::unique_ptr<RenderDevice> device;
     std::vector<Mesh> meshes;
     IDirect3DTexture8* base = nullptr;
     IDirect3DTexture8* glow = nullptr;
 
     bool create(benchmark::State& state, int columns, int rows) {
         std::string error;
-        device = GlDevice::createHeadless(&error);
+        device = createOffscreenDevice({}, &error);
         if (!device) {
             state.SkipWithError(("no GL device: " + error).c_str());
             return false;

@@ -39,3 +39,64 @@ function(zemb_bench name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# zemb_embed_font(TARGET): the fallback text face, a TrueType file of a Debian
+# font package, becomes a generated C++ array compiled into TARGET, so that the
+# demo reads no font file at run time.
+function(zemb_embed_font target)
+  set(name DejaVuSansCondensed-Bold.ttf)
+  find_file(ZEMB_EMBEDDED_FONT ${name}
+            PATHS /usr/share/fonts/truetype/dejavu /usr/share/fonts/dejavu /usr/share/fonts/TTF
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ZEMB_EMBEDDED_FONT)
+    message(FATAL_ERROR "${name} not found: install fonts-dejavu-extra")
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/generated/platform/font/embedded_font_data.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${ZEMB_EMBEDDED_FONT} -DOUTPUT=${out} -DNAME=${name}
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
+    DEPENDS ${ZEMB_EMBEDDED_FONT} ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
+    COMMENT "Embedding ${name}"
+    VERBATIM)
+  add_library(${target}_embedded STATIC ${out})
+  target_include_directories(${target}_embedded PRIVATE ${CMAKE_SOURCE_DIR})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${target}_embedded)
+  else()
+    target_link_libraries(${target} PUBLIC ${target}_embedded)
+  endif()
+endfunction()
+
+# zemb_generate_content(TARGET ZEMBASM XMGEN): the module made from
+# content/music/score.txt and the texture groups and scenes of content/
+# assembled, by the host tools ZEMBASM and XMGEN (targets of this build, or
+# programs of a native build when cross-compiling), into a generated source
+# compiled into TARGET.
+function(zemb_generate_content target zembasm xmgen)
+  set(gen ${CMAKE_BINARY_DIR}/generated/content)
+  set(textures)
+  foreach(group 0 1 2 3)
+    list(APPEND textures ${CMAKE_SOURCE_DIR}/content/textures/group${group}.zsrc)
+  endforeach()
+  set(scenes)
+  foreach(part 1 2 3 4 5 6)
+    list(APPEND scenes ${CMAKE_SOURCE_DIR}/content/scenes/part${part}.zsrc)
+  endforeach()
+  set(score ${CMAKE_SOURCE_DIR}/content/music/score.txt)
+  add_custom_command(
+    OUTPUT ${gen}/zemb.xm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
+    COMMAND ${xmgen} ${score} --out ${gen}/zemb.xm
+    DEPENDS ${xmgen} ${score}
+    COMMENT "Generating the music module from content/music/score.txt"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${gen}/content_data.cpp
+    COMMAND ${zembasm} --out ${gen}/content_data.cpp --textures ${textures} --scenes ${scenes} --module ${gen}/zemb.xm
+    DEPENDS ${zembasm} ${textures} ${scenes} ${gen}/zemb.xm
+    COMMENT "Assembling the texture groups and scenes of content/"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${gen}/content_data.cpp)
+endfunction()

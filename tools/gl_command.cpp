@@ -9,11 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/d3d/gl/gl_context.h"
-#include "platform/d3d/gl/gl_device.h"
-#include "platform/d3d/gl/gl_direct3d.h"
-#include "platform/d3d/gl/gl_selftest.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/selftest.h"
+#include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
@@ -47,7 +44,7 @@ int runInfo(const Args& args) {
     if (args.size() != 1) return usageError("gl", "info takes no arguments");
     const AdapterRenderer& adapter = adapterRenderer();
     if (adapter.renderer.empty()) return failure("no OpenGL 3.3 core renderer available");
-    const D3DCAPS8 caps = glDeviceCaps(adapter.hardware, adapter.maxTextureSize);
+    const D3DCAPS8 caps = adapterDeviceCaps();
     nlohmann::ordered_json out;
     out["renderer"] = adapter.renderer;
     out["version"] = adapter.version;
@@ -101,7 +98,7 @@ int runSelftest(const Args& args) {
     std::error_code ec;
     std::filesystem::create_directories(*out, ec);
     if (ec) return failure("cannot create " + *out + ": " + ec.message());
-    std::unique_ptr<GlDevice> device = GlDevice::createHeadless(&error);
+    std::unique_ptr<RenderDevice> device = createOffscreenDevice({}, &error);
     if (!device) return failure("no GL device: " + error);
     FrameImage captured;
     device->setFrameReader([&](const FrameImage& frame) { captured = frame; });
@@ -131,7 +128,7 @@ int runSelftest(const Args& args) {
         written.push_back(entry);
     }
     nlohmann::ordered_json result;
-    result["renderer"] = device->context().renderer();
+    result["renderer"] = adapterRenderer().renderer;
     result["ok"] = failedFrames == 0;
     result["frames"] = written;
     std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
@@ -212,8 +209,13 @@ struct ShowWindow {
         params.Windowed = 1, params.hDeviceWindow = window;
         params.EnableAutoDepthStencil = 1, params.AutoDepthStencilFormat = D3DFMT_D24S8;
         const DWORD flags = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
-        if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, flags, &params, &device))) {
-            error = "no GL device for the window: " + (d3d ? static_cast<GlDirect3D*>(d3d)->lastError() : "");
+        if (!d3d) {
+            error = "no renderer";
+            return false;
+        }
+        if (const HRESULT result = d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, flags, &params, &device);
+            FAILED(result)) {
+            error = "no device for the window (CreateDevice failed with " + std::to_string(result) + ")";
             return false;
         }
         return true;
@@ -253,7 +255,7 @@ int runShow(const Args& args) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     nlohmann::ordered_json result;
-    result["renderer"] = static_cast<GlDevice*>(shown.device)->context().renderer();
+    result["renderer"] = adapterRenderer().renderer;
     result["presented"] = presented;
     std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return kExitOk;

@@ -20,7 +20,7 @@
 #include "mesh/topology.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
-#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/video.h"
 #include "platform/d3d/trace_device.h"
 #include "platform/image/png_writer.h"
 #include "content/register_operators.h"
@@ -348,7 +348,7 @@ D3DGAMMARAMP rampAt(float time, bool gamma) {
 }
 
 // One frame as the demo draws it: clear, ramp, scene, present.
-FrameImage drawFrame(GlDevice& device, float time, int camera, bool gamma) {
+FrameImage drawFrame(RenderDevice& device, float time, int camera, bool gamma) {
     const D3DGAMMARAMP ramp = rampAt(time, gamma);
     FrameImage frame;
     device.setFrameReader([&frame](const FrameImage& image) { frame = image; });
@@ -371,13 +371,15 @@ int renderFrames(const SceneRenderRequest& request, const std::vector<std::uint8
     if (!loadGroups(request, groupBytes, groups, status)) return status;
 
     std::string error;
-    std::unique_ptr<GlDevice> device = GlDevice::createHeadless(&error);
+    std::unique_ptr<RenderDevice> device = createOffscreenDevice({}, &error);
     if (!device) {
         std::fprintf(stderr, "zembtool scene: no headless OpenGL 3.3 device: %s\n", error.c_str());
         return kExitFailure;
     }
     setRenderDevice(device.get());
-    setFixedRenderStates(*device, device->caps(), kFrameWidth, kFrameHeight);
+    D3DCAPS8 caps{};
+    device->GetDeviceCaps(&caps);
+    setFixedRenderStates(*device, caps, kFrameWidth, kFrameHeight);
     std::fprintf(stderr, "zembtool scene: generating textures...\n");
     setLowGeometryDetail(request.lowDetail ? 1 : 0);
     error = buildTextures(groups, 32);

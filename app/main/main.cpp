@@ -1,5 +1,6 @@
-// zemb: the demo. Without options: the set-up dialog, then the demo full screen
-// with music. --headless and --capture run it without a display.
+// zemb on Linux (SDL2 windows, OpenGL): the demo. Without options: the set-up
+// dialog, then the demo full screen with music. --headless and --capture run
+// it without a display.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,8 +11,10 @@
 #include "app/run/interactive_run.h"
 #include "app/run/options.h"
 #include "app/run/picture_options.h"
+#include "app/main/window_platform.h"
 #include "content/content_dir.h"
 #include "platform/debug/debug_output.h"
+#include "platform/window/system.h"
 
 namespace {
 
@@ -66,5 +69,14 @@ int main(int argc, char** argv) {
         endProcess(zemb::runCapture(request));
     }
     if (options.headless) endProcess(zemb::runHeadless(options, content));
-    endProcess(zemb::runInteractive(options, content));
+    if (zemb::win::windowsAreHeadless()) {
+        const std::string reason = zemb::win::displayUnavailableReason();
+        std::fprintf(stderr,
+                     "zemb: no display found (DISPLAY is not set or cannot be opened%s%s).\n"
+                     "Try 'zemb --headless', or 'zemb --capture out/zemb.mp4' to render a video.\n",
+                     reason.empty() ? "" : ": ", reason.c_str());
+        endProcess(1);
+    }
+    static zemb::WindowPlatform platform;
+    endProcess(zemb::runInteractive(options, content, platform));
 }

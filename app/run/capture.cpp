@@ -16,7 +16,7 @@
 #include "app/run/capture_progress.h"
 #include "app/driver/demo_clock.h"
 #include "app/driver/demo_driver.h"
-#include "app/run/demo_runtime.h"
+#include "app/runtime/demo_runtime.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/fixed_render_states.h"
@@ -25,8 +25,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/capture_audio.h"
 #include "platform/clock/clock.h"
-#include "platform/d3d/gl/gl_device.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
 #include "platform/system/child_process.h"
 #include "platform/system/file_system.h"
@@ -251,12 +250,7 @@ bool setUpRenderer(const CaptureRequest& request, std::vector<std::uint8_t>& fra
     }
     const DisplaySettings& settings = displaySettings();
     setFixedRenderStates(*renderDevice(), deviceCaps(), settings.width, settings.height);
-    auto* gl = dynamic_cast<GlDevice*>(renderDevice());
-    if (!gl) {
-        error = "the renderer cannot hand out frames";
-        return false;
-    }
-    const bool readerSet = gl->setFrameReader([&frame, &frameReady, size](const FrameImage& image) {
+    const bool readerSet = renderDevice()->setFrameReader([&frame, &frameReady, size](const FrameImage& image) {
         if (image.width != size.width || image.height != size.height) return;
         frame = image.rgba;
         // The back buffer has no alpha: make every pixel opaque.
@@ -264,7 +258,8 @@ bool setUpRenderer(const CaptureRequest& request, std::vector<std::uint8_t>& fra
         frameReady = true;
     }, factor);
     if (!readerSet) {
-        error = "the renderer cannot filter frames down by " + std::to_string(factor);
+        error = factor > 1 ? "the renderer cannot filter frames down by " + std::to_string(factor)
+                           : "the renderer cannot hand out frames";
         return false;
     }
     return true;
@@ -401,7 +396,7 @@ int runCapture(const CaptureRequest& request) {
 
     CaptureRun run;
     bool ok = captureFrames(options, driver, *sink, frame, frameReady, run, error);
-    if (auto* gl = dynamic_cast<GlDevice*>(renderDevice())) gl->setFrameReader(nullptr);
+    renderDevice()->setFrameReader(nullptr);
     if (ok && png) ok = png->finish(&error);
     runtime.stopMusic();  // finishes music.wav
     if (CaptureInterrupt::received()) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/driver/demo_driver.h"
-#include "app/run/demo_runtime.h"
+#include "app/runtime/demo_runtime.h"
 #include "app/run/picture_options.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
@@ -11,7 +11,7 @@
 #include "app/shell/headless_platform.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 
 namespace zemb {
 

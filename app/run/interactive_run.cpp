@@ -7,16 +7,13 @@
 #include <thread>
 
 #include "app/run/content_watcher.h"
-#include "app/run/demo_runtime.h"
+#include "app/runtime/demo_runtime.h"
 #include "app/run/picture_options.h"
 #include "app/run/preview.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/shell.h"
-#include "app/shell/window_platform.h"
 #include "platform/audio/audio_device.h"
-#include "platform/window/system.h"
-#include "platform/window/window.h"
 
 namespace zemb {
 
@@ -57,18 +54,9 @@ int demoThread(const Options& options) {
 
 }  // namespace
 
-int runInteractive(const Options& options, const ContentFiles* content) {
-    if (win::windowsAreHeadless()) {
-        const std::string reason = win::displayUnavailableReason();
-        std::fprintf(stderr,
-                     "zemb: no display found (DISPLAY is not set or cannot be opened%s%s).\n"
-                     "Try 'zemb --headless', or 'zemb --capture out/zemb.mp4' to render a video.\n",
-                     reason.empty() ? "" : ": ", reason.c_str());
-        return 1;
-    }
+int runInteractive(const Options& options, const ContentFiles* content, ShellPlatform& platform) {
     selectAudioOutput(AudioOutputKind::Automatic);
 
-    WindowPlatform platform;
     ShellConfig config;
     config.mode = options.mode;
     config.windowed = options.windowed;
@@ -83,10 +71,9 @@ int runInteractive(const Options& options, const ContentFiles* content) {
     running = options;
     Shell* shellPointer = nullptr;
     Shell shell(platform, config, [&shellPointer, content] {
-        HWND window = shellPointer->mainWindow()->handle();
+        ShellWindow* window = shellPointer->mainWindow();
         DemoThreadObjects& o = objects();
-        o.runtime = std::make_unique<DemoRuntime>([window](const char* title) { win::SetWindowTextA(window, title); },
-                                                  content);
+        o.runtime = std::make_unique<DemoRuntime>([window](const char* title) { window->setTitle(title); }, content);
         o.driver = std::make_unique<DemoDriver>(*renderDevice(), o.runtime->services());
         if (!depthBufferHasStencil()) o.driver->setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
         std::thread([] { exitProcess(demoThread(running)); }).detach();

@@ -7,10 +7,11 @@
 namespace zemb {
 
 struct ContentFiles;
+class ShellPlatform;
 
-// Runs the demo on the display; returns the exit code when it ends without
-// ending the process itself (no display: 1 with a message).
-// `content`: content read at run time, null for the embedded content.
-int runInteractive(const Options& options, const ContentFiles* content = nullptr);
+// Runs the demo on `platform`'s display; returns the exit code when it ends
+// without ending the process itself. `content`: content read at run time,
+// null for the embedded content.
+int runInteractive(const Options& options, const ContentFiles* content, ShellPlatform& platform);
 
 }  // namespace zemb

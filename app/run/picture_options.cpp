@@ -1,6 +1,6 @@
 #include "app/run/picture_options.h"
 
-#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/video.h"
 
 namespace zemb {
 

@@ -6,7 +6,7 @@
 
 #include "app/driver/demo_clock.h"
 #include "app/run/content_watcher.h"
-#include "app/run/demo_runtime.h"
+#include "app/runtime/demo_runtime.h"
 
 namespace zemb {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/shell/painter.h"
-#include "platform/window/canvas.h"
+#include "platform/canvas/canvas.h"
 
 namespace zemb {
 

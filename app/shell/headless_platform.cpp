@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/d3d/gl/gl_direct3d.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 
 namespace zemb {
 

@@ -1,5 +1,5 @@
-// The shell platform without a display: GL renders offscreen, messages go to
-// stderr, and there are no windows or cursor.
+// The shell platform without a display: the device renders offscreen,
+// messages go to stderr, and there are no windows or cursor.
 #pragma once
 
 #include "app/shell/shell_platform.h"

@@ -1,6 +1,7 @@
 // What the demo shell needs of the window system and the renderer, in the
-// shape of the calls it makes. The real one sits on the window layer and the
-// OpenGL device; tests use a fake that records the calls.
+// shape of the calls it makes. Each program's entry point gives its
+// platform's one (app/main: our window layer; app/web: the page);
+// capture and --headless use the headless one; tests a fake that records the calls.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
     virtual bool getMessage(WindowMessage& message) = 0;
     // Takes a message without waiting; false when there is none.
     virtual bool peekMessage(WindowMessage& message) = 0;
+    // Sets the title. Any thread; never waits for the thread that owns the window.
+    virtual void setTitle(const char* text) = 0;
 };
 
 struct WindowSpec {

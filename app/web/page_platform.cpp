@@ -4,11 +4,10 @@
 
 #include "app/shell/canvas_painter.h"
 #include "app/shell/display_settings.h"
-#include "platform/d3d/gl/device_window.h"
-#include "platform/d3d/gl/gl_context.h"
-#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/device_window.h"
+#include "platform/d3d/video.h"
 #include "platform/web/page.h"
-#include "platform/window/canvas.h"
+#include "platform/canvas/canvas.h"
 
 namespace zemb {
 
@@ -40,8 +39,10 @@ public:
         return painter_;
     }
     void endPaint() override {
-        if (auto context = canvasGlContext()) context->presentImage(canvas_.pixels(), canvas_.width(), canvas_.height());
+        if (auto surface = page::canvasSurface()) surface->presentImage(canvas_.pixels(), canvas_.width(), canvas_.height());
     }
+
+    void setTitle(const char* text) override { page::setTitle(text); }
 
     // The page never blocks: waiting for a message is taking one if there is one.
     bool getMessage(WindowMessage& message) override { return peekMessage(message); }
@@ -52,7 +53,9 @@ public:
         return true;
     }
 
-    std::shared_ptr<GlContext> deviceContext() override { return canvasGlContext(); }
+    std::shared_ptr<WindowSurface> deviceSurface() override { return page::canvasSurface(); }
+    void attachSurface(std::shared_ptr<WindowSurface>) override {}  // the canvas has its one context
+    bool onDisplay() const override { return true; }
     // The canvas has the mode's shape: the frames fill it.
     void displayShape(int* width, int* height) const override {
         *width = width_;
@@ -76,7 +79,7 @@ IDirect3D8* PagePlatform::Direct3DCreate8(UINT sdkVersion) { return zemb::Direct
 std::unique_ptr<ShellWindow> PagePlatform::createWindow(const WindowSpec& spec) {
     page::setCanvasSize(spec.width, spec.height);
     page::setTitle(spec.title);
-    if (!canvasGlContext()) return nullptr;
+    if (!page::canvasSurface()) return nullptr;
     return std::make_unique<CanvasWindow>(spec.width, spec.height, spec.background);
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/driver/demo_driver.h"
-#include "app/run/demo_runtime.h"
+#include "app/runtime/demo_runtime.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/shell.h"
 #include "app/web/page_platform.h"

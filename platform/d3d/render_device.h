@@ -1,8 +1,10 @@
 // The rendering device: a Direct3D 8 shaped interface with exactly the
-// operations the engine calls. Backends: GlDevice (OpenGL) and TraceDevice.
+// operations the engine calls, plus the few that capture, tools and tests need
+// of every backend. Backends: GlDevice (OpenGL, WebGL) and TraceDevice.
 #pragma once
 
 #include "platform/d3d/d3d8_types.h"
+#include "platform/d3d/frame_image.h"
 
 namespace zemb {
 
@@ -85,6 +87,23 @@ public:
                                          UINT startIndex, UINT primitiveCount) = 0;
 
     virtual ULONG Release() = 0;
+
+    // Beyond Direct3D 8. Every backend's Present applies the gamma ramp set
+    // last to the finished frame (through the display's own ramp where the
+    // device has one, else on the frame itself) and shows the frame stretched
+    // over its window's area of the display mode's shape; a back buffer of
+    // another size than the mode (render size) and multisampling are asked for
+    // through D3DPRESENT_PARAMETERS. What the run modes need besides:
+
+    // Every presented frame, after the gamma ramp, also goes to `reader`
+    // (called on the drawing thread inside Present); null stops it. With a
+    // `downsample` factor above 1 (it must divide both back buffer sizes) the
+    // reader gets the frame filtered down by it: a tent filter in linear light.
+    // False, and nothing changed, for a factor that does not fit or a device
+    // that cannot read its frames back.
+    virtual bool setFrameReader(FrameReader reader, int downsample = 1) = 0;
+    // Waits until the renderer has carried out everything issued so far (timing).
+    virtual void finish() = 0;
 };
 
 // The IDirect3D8 stand-in: adapter queries and device creation.

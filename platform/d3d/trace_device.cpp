@@ -381,4 +381,12 @@ ULONG TraceDevice::Release() {
     return 0;
 }
 
+bool TraceDevice::setFrameReader(FrameReader reader, int downsample) {
+    return inner_ && inner_->setFrameReader(std::move(reader), downsample);
+}
+
+void TraceDevice::finish() {
+    if (inner_) inner_->finish();
+}
+
 }  // namespace zemb

@@ -92,6 +92,9 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                  UINT primitiveCount) override;
     ULONG Release() override;
+    // Forwarded to the wrapped device; without one there are no frames to read.
+    bool setFrameReader(FrameReader reader, int downsample = 1) override;
+    void finish() override;
 
     class Texture;
     class VertexBuffer;

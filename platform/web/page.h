@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "platform/d3d/device_window.h"
 
 namespace zemb::page {
 
@@ -19,6 +22,10 @@ double clockMs();
 // Sets the canvas's drawing buffer size in pixels (its shown size follows the
 // window, at the same aspect).
 void setCanvasSize(int width, int height);
+
+// What the canvas shows images and frames through: its WebGL 2 context,
+// made on first use; null when the browser offers none.
+std::shared_ptr<WindowSurface> canvasSurface();
 
 struct Event {
     enum class Kind { KeyDown, MouseDown };

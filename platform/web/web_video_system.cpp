@@ -1,13 +1,12 @@
 // The video system in the browser: one page with one canvas; no SDL. The
 // "display" is the canvas, its modes the usual 32-bit ones.
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 
 namespace zemb {
 
 void setVideoBackend(VideoBackend) {}
 bool videoIsHeadless() { return false; }
 std::string videoUnavailableReason() { return {}; }
-bool ensureSdlVideo() { return false; }
 
 std::vector<D3DDISPLAYMODE> adapterDisplayModes() {
     std::vector<D3DDISPLAYMODE> modes;
@@ -18,17 +17,5 @@ std::vector<D3DDISPLAYMODE> adapterDisplayModes() {
 }
 
 D3DDISPLAYMODE adapterDesktopMode() { return {640, 480, 60, D3DFMT_X8R8G8B8}; }
-
-int formatBitsPerPixel(D3DFORMAT format) {
-    switch (format) {
-        case D3DFMT_X8R8G8B8:
-        case D3DFMT_A8R8G8B8: return 32;
-        case D3DFMT_R8G8B8: return 24;
-        case D3DFMT_R5G6B5:
-        case D3DFMT_A1R5G5B5: return 16;
-        case D3DFMT_X1R5G5B5: return 15;
-        default: return 0;
-    }
-}
 
 }  // namespace zemb

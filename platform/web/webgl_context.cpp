@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/d3d/gl/gl_context.h"
+#include "platform/web/page.h"
 
 namespace zemb {
 
@@ -51,23 +52,22 @@ std::shared_ptr<GlContext> makeCanvasContext() {
     return std::make_shared<WebGlContext>(context);
 }
 
-}  // namespace
-
+// The page's one context, made on first use; null when the browser offers no WebGL 2.
 std::shared_ptr<GlContext> canvasGlContext() {
     static std::shared_ptr<GlContext> context = makeCanvasContext();
     return context;
 }
 
+}  // namespace
+
+std::shared_ptr<WindowSurface> page::canvasSurface() { return canvasGlContext(); }
+
+// The adapter is the canvas's context.
+std::shared_ptr<GlContext> GlContext::createForProbe() { return canvasGlContext(); }
+
 std::unique_ptr<GlContext> GlContext::createHeadless(std::string* error) {
     if (error) *error = "no headless GL in a browser";
     return nullptr;
 }
-
-std::unique_ptr<GlContext> GlContext::createForWindow(SDL_Window*, std::string* error) {
-    if (error) *error = "no SDL windows in a browser";
-    return nullptr;
-}
-
-void GlContext::prepareWindowAttributes() {}
 
 }  // namespace zemb

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 #include "platform/window/window_registry.h"
 
 namespace zemb::win {

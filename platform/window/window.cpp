@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d/gl/gl_context.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
+#include "platform/sdl/sdl_gl.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/system.h"
 #include "platform/window/window_registry.h"
@@ -35,7 +35,7 @@ bool createSdlWindow(Window& w, const WindowOptions& o) {
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.openGl) {
         flags |= SDL_WINDOW_OPENGL;
-        GlContext::prepareWindowAttributes();
+        prepareSdlGlAttributes();
     }
     const int x = o.x == kCentered ? int(SDL_WINDOWPOS_CENTERED) : o.x;
     const int y = o.y == kCentered ? int(SDL_WINDOWPOS_CENTERED) : o.y;
@@ -53,7 +53,7 @@ bool createSdlWindow(Window& w, const WindowOptions& o) {
         }
     }
     // A window the device cannot draw into still opens; CreateDevice then fails for it.
-    if (o.openGl) w.gl = GlContext::createForWindow(w.sdl, &gLastError);
+    if (o.openGl) w.surface = createSdlGlContext(w.sdl, &gLastError);
     return true;
 }
 
@@ -117,9 +117,14 @@ void applyPendingTitles() {
     }
 }
 
-std::shared_ptr<GlContext> Window::deviceContext() {
-    if (!gl && !sdl && openGl) gl = GlContext::createHeadless();
-    return gl;
+std::shared_ptr<WindowSurface> Window::deviceSurface() {
+    std::lock_guard lock(mutex);
+    return surface;
+}
+
+void Window::attachSurface(std::shared_ptr<WindowSurface> attached) {
+    std::lock_guard lock(mutex);
+    surface = std::move(attached);
 }
 
 // ---- window operations ----------------------------------------------------------------
@@ -168,10 +173,12 @@ BOOL DestroyWindow(HWND handle) {
     if (w->sdl) {
         // A device may still draw into the window's context: keep the native
         // window alive (hidden) while anyone else holds the context.
-        if (w->gl && w->gl.use_count() > 1) {
+        std::shared_ptr<WindowSurface> surface = w->deviceSurface();
+        if (surface && surface.use_count() > 2) {
             SDL_HideWindow(w->sdl);
         } else {
-            w->gl.reset();
+            surface.reset();
+            w->attachSurface(nullptr);
             unwatchExternalDestroy(w->sdl);
             SDL_DestroyWindow(w->sdl);
             w->sdl = nullptr;
@@ -249,8 +256,9 @@ BOOL presentCanvas(HWND handle, const Canvas& canvas) {
         w->lastCanvas = canvas;
         w->hasCanvas = true;
     }
-    if (w->gl && w->gl->hasWindow()) return w->gl->presentImage(canvas.pixels(), canvas.width(), canvas.height());
-    if (w->sdl) return onMainThread() && blitToSurface(*w, canvas);
+    if (!w->sdl) return 1;
+    if (auto surface = w->deviceSurface()) return surface->presentImage(canvas.pixels(), canvas.width(), canvas.height());
+    return onMainThread() && blitToSurface(*w, canvas);
     return 1;
 }
 

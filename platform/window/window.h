@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/window/messages.h"
 
 namespace zemb::win {

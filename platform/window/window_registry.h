@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/d3d/gl/device_window.h"
+#include "platform/d3d/device_window.h"
 #include "platform/window/window.h"
 
 struct SDL_Window;
@@ -23,7 +23,7 @@ struct Window final : DeviceWindow {
     std::uint32_t sdlId = 0;
     int width = 0, height = 0;  // client size of a headless window
     int displayWidth = 0, displayHeight = 0;  // the display mode's shape (0 x 0: none given)
-    std::shared_ptr<GlContext> gl;
+    std::shared_ptr<WindowSurface> surface;  // what a renderer attached (guarded by `mutex`)
     std::atomic<bool> destroyed{false};
     bool visible = true;
     bool needsPaint = true;   // main thread
@@ -36,9 +36,9 @@ struct Window final : DeviceWindow {
     bool hasCanvas = false;
 
     HWND handle() { return static_cast<DeviceWindow*>(this); }
-    // The GL context frames are shown with: made with the window on a display,
-    // or a headless one made on first request.
-    std::shared_ptr<GlContext> deviceContext() override;
+    std::shared_ptr<WindowSurface> deviceSurface() override;
+    void attachSurface(std::shared_ptr<WindowSurface> attached) override;
+    bool onDisplay() const override { return sdl != nullptr; }
     void displayShape(int* shapeWidth, int* shapeHeight) const override {
         *shapeWidth = displayWidth;
         *shapeHeight = displayHeight;

@@ -95,6 +95,7 @@ public:
         platform_.messages.pop_front();
         return true;
     }
+    void setTitle(const char* text) override { platform_.log.push_back(std::string("setTitle(") + text + ")"); }
 
 private:
     FakePlatform& platform_;

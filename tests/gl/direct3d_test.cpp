@@ -4,7 +4,7 @@
 
 #include "platform/d3d/gl/gl_context.h"
 #include "platform/d3d/gl/gl_direct3d.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 
 namespace zemb::test {
 namespace {

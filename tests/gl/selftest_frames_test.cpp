@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
-#include "platform/d3d/gl/gl_selftest.h"
+#include "platform/d3d/selftest.h"
 
 namespace zemb::test {
 namespace {

@@ -1,4 +1,4 @@
-// The picture at another size: a scene with a sphere drawn by the GlDevice
+// The picture at another size: a scene with a sphere drawn by the offscreen device
 // (headless, Mesa's software rasteriser) into a 640 x 480 and a 1280 x 720
 // back buffer, each with the projection of a mode of its own size. Both show
 // the same horizontal field of view: the 1280 x 720 frame is the middle 720
@@ -12,7 +12,7 @@
 
 #include "app/shell/fixed_render_states.h"
 #include "content/register_operators.h"
-#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_record.h"
@@ -56,13 +56,15 @@ Bytes sphereScene() {
 // One frame of the scene on a device of width x height with the projection of
 // a mode of that size.
 FrameImage renderSphereScene(int width, int height, std::string* error) {
-    GlDeviceSettings settings;
-    settings.backBufferWidth = UINT(width);
-    settings.backBufferHeight = UINT(height);
-    std::unique_ptr<GlDevice> device = GlDevice::createHeadless(error, settings);
+    OffscreenDeviceSettings settings;
+    settings.width = UINT(width);
+    settings.height = UINT(height);
+    std::unique_ptr<RenderDevice> device = createOffscreenDevice(settings, error);
     if (!device) return {};
     setRenderDevice(device.get());
-    setFixedRenderStates(*device, device->caps(), width, height);
+    D3DCAPS8 caps{};
+    device->GetDeviceCaps(&caps);
+    setFixedRenderStates(*device, caps, width, height);
     registerAllOperators();
     resetTextureStore();
     const auto pixels = checkerImage();

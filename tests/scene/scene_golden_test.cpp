@@ -1,4 +1,4 @@
-// A small scene drawn by the GlDevice (headless, Mesa's software rasteriser)
+// A small scene drawn by the offscreen device (headless, Mesa's software rasteriser)
 // compared with a golden image. The frame is reduced to 80 x 60 block means
 // (8 x 8 pixels each) so that rasteriser details do not matter; each channel
 // of each block must lie within a small tolerance of the golden one.
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/shell/fixed_render_states.h"
-#include "platform/d3d/gl/gl_device.h"
+#include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
 #include "content/register_operators.h"
 #include "scene/scene_builder.h"
@@ -122,11 +122,13 @@ class SceneGoldenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        device = GlDevice::createHeadless(&error);
+        device = createOffscreenDevice({}, &error);
         // make test installs Mesa: a missing device is a fault here, not a reason to skip.
         ASSERT_TRUE(device) << "no headless OpenGL 3.3: " << error;
         setRenderDevice(device.get());
-        setFixedRenderStates(*device, device->caps(), 640, 480);
+        D3DCAPS8 caps{};
+        device->GetDeviceCaps(&caps);
+        setFixedRenderStates(*device, caps, 640, 480);
         registerAllOperators();
         resetTextureStore();
         for (int k = 0; k < 2; ++k) {
@@ -155,7 +157,7 @@ protected:
         device->setFrameReader(nullptr);
         return frame;
     }
-    std::unique_ptr<GlDevice> device;
+    std::unique_ptr<RenderDevice> device;
 };
 
 TEST_F(SceneGoldenTest, FixtureSceneMatchesTheGoldenImage) {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/window/canvas.h"
+#include "platform/canvas/canvas.h"
 
 namespace zemb::test {
 namespace {

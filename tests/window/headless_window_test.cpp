@@ -9,7 +9,7 @@
 
 #include "platform/d3d/gl/gl_direct3d.h"
 #include "platform/d3d/gl/gl_device.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/system.h"
 #include "platform/window/window.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/d3d/gl/frame_image.h"
+#include "platform/d3d/frame_image.h"
 #include "platform/d3d/gl/gl_api.h"
 
 namespace zemb {

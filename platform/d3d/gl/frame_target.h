@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d8_types.h"
-#include "platform/d3d/gl/frame_image.h"
+#include "platform/d3d/frame_image.h"
 #include "platform/d3d/gl/gl_api.h"
 
 namespace zemb {

@@ -1,11 +1,10 @@
 // The OpenGL entry points, for the GL backend's own .cpp files only.
 // Desktop: OpenGL 3.3 core; libOpenGL exports every core function, so no loader
-// is needed. WebAssembly: OpenGL ES 3.0 on WebGL 2 (ZEMB_GLES), with the few
-// desktop calls the backend makes mapped onto it.
+// is needed. WebAssembly: OpenGL ES 3.0 on WebGL 2 (ZEMB_GLES, defined by the
+// web platform's build), with the few desktop calls the backend makes mapped onto it.
 #pragma once
 
-#ifdef __EMSCRIPTEN__
-#define ZEMB_GLES 1
+#ifdef ZEMB_GLES
 #include <GLES3/gl3.h>
 
 // WebGL 2 has no polygon modes: everything is filled.

@@ -1,7 +1,8 @@
-// A GL 3.3 core context that one thread at a time draws with: on an SDL
-// window, or headless (EGL surfaceless on Mesa). The context passes between
-// threads explicitly: a thread calls makeCurrent() (waiting while another
-// thread holds it) and the holder lets go with releaseCurrent().
+// A GL 3.3 core (or WebGL 2) context that one thread at a time draws with: on
+// a window, or headless. The platform library makes them (platform/sdl: SDL
+// windows and EGL surfaceless; platform/web: the page's canvas). The context
+// passes between threads explicitly: a thread calls makeCurrent() (waiting
+// while another thread holds it) and the holder lets go with releaseCurrent().
 #pragma once
 
 #include <atomic>
@@ -13,28 +14,26 @@
 #include <string_view>
 #include <thread>
 
-struct SDL_Window;
+#include "platform/d3d/device_window.h"
 
 namespace zemb {
 
 class ImagePresenter;
 
-class GlContext {
+class GlContext : public WindowSurface {
 public:
     virtual ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    // A context without a window (EGL surfaceless; EGL's default display as a
-    // fallback). Null, with a one-line reason in `error`, when GL 3.3 core is
-    // not available. Not current on return.
+    // A context without a window. Null, with a one-line reason in `error`,
+    // when the platform has none (or GL 3.3 core is not available). Not
+    // current on return. Made by the platform library.
     static std::unique_ptr<GlContext> createHeadless(std::string* error = nullptr);
-    // A context drawing into `window`, which was created with SDL_WINDOW_OPENGL
-    // after prepareWindowAttributes(). Not current on return. Main thread.
-    static std::unique_ptr<GlContext> createForWindow(SDL_Window* window, std::string* error = nullptr);
-    // Sets SDL's GL attributes (3.3 core, double-buffered, no depth) for the
-    // windows created next.
-    static void prepareWindowAttributes();
+    // A context to read the adapter's renderer from: headless where the
+    // platform can, else one of a hidden window; null when there is no GL.
+    // Made by the platform library.
+    static std::shared_ptr<GlContext> createForProbe();
 
     // Binds the context to the calling thread, waiting while another thread
     // holds it. True at once when the caller holds it already.
@@ -59,7 +58,7 @@ public:
     // window, scaled to fit with its aspect kept, black around it. Takes the
     // context only if no other thread holds it (then returns false) and gives
     // it back afterwards unless the caller held it before. Headless: no effect.
-    bool presentImage(const std::uint32_t* argb, int width, int height);
+    bool presentImage(const std::uint32_t* argb, int width, int height) override;
 
     // GL_RENDERER and GL_VERSION, read when the context was made.
     const std::string& renderer() const { return renderer_; }
@@ -90,12 +89,6 @@ private:
     std::string version_;
     std::atomic<std::uint64_t> stateEpoch_{1};
 };
-
-#ifdef __EMSCRIPTEN__
-// The WebGL 2 context of the page's canvas, made on first use; null when the
-// browser offers no WebGL 2. The canvas's window and the adapter share it.
-std::shared_ptr<GlContext> canvasGlContext();
-#endif
 
 // Whether a GL_RENDERER string names a software rasteriser.
 bool isSoftwareRendererName(std::string_view renderer);

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/d3d/gl/frame_image.h"
+#include "platform/d3d/frame_image.h"
 #include "platform/d3d/render_device.h"
 
 namespace zemb {
@@ -67,15 +67,10 @@ public:
     void releaseCurrent();
     GlContext& context();
 
-    // Waits until GL has carried out everything issued so far (benchmarks,
-    // timing). Takes the context like a drawing call.
-    void finish();
-    // Every presented frame, after the gamma pass, also goes to `reader`
-    // (called on the drawing thread inside Present). Null stops it. With a
-    // `downsample` factor above 1 (it must divide both back buffer sizes) the
-    // reader gets the frame filtered down by it: a tent filter in linear light.
-    // False, and nothing changed, for a factor that does not fit.
-    bool setFrameReader(FrameReader reader, int downsample = 1);
+    // Waits until GL has carried out everything issued so far. Takes the
+    // context like a drawing call.
+    void finish() override;
+    bool setFrameReader(FrameReader reader, int downsample = 1) override;
     // What the window shows after each Present, read back before the buffers
     // swap: the whole drawable with the stretched frame, row 0 at the top
     // (tests). Nothing headless. Null stops it.

@@ -2,16 +2,12 @@
 
 #include <mutex>
 
-#ifndef __EMSCRIPTEN__
-#include <SDL2/SDL.h>
-#endif
-
-#include "platform/d3d/gl/device_window.h"
+#include "platform/d3d/device_window.h"
 #include "platform/d3d/gl/fit_rect.h"
 #include "platform/d3d/gl/gl_api.h"
 #include "platform/d3d/gl/gl_context.h"
 #include "platform/d3d/gl/gl_device.h"
-#include "platform/d3d/gl/video_system.h"
+#include "platform/d3d/video.h"
 
 namespace zemb {
 
@@ -34,26 +30,10 @@ AdapterRenderer probe(GlContext& context) {
     return result;
 }
 
-#ifdef __EMSCRIPTEN__
-// The page has one WebGL 2 context, on its canvas.
 AdapterRenderer probeAdapter() {
-    std::shared_ptr<GlContext> context = canvasGlContext();
+    std::shared_ptr<GlContext> context = GlContext::createForProbe();
     return context ? probe(*context) : AdapterRenderer{};
 }
-#else
-// Headless GL first; on a display whose driver offers no EGL, a hidden window's context.
-AdapterRenderer probeAdapter() {
-    if (auto context = GlContext::createHeadless()) return probe(*context);
-    if (!ensureSdlVideo()) return {};
-    GlContext::prepareWindowAttributes();
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return {};
-    AdapterRenderer result;
-    if (auto context = GlContext::createForWindow(window)) result = probe(*context);
-    SDL_DestroyWindow(window);
-    return result;
-}
-#endif
 
 bool adapterHasHardwareTnL() {
     if (glDirect3DHooks().hardwareTnL) return *glDirect3DHooks().hardwareTnL;
@@ -106,7 +86,7 @@ HRESULT GlDirect3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) {
 HRESULT GlDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) {
     if (adapter != D3DADAPTER_DEFAULT || !caps) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-    *caps = glDeviceCaps(adapterHasHardwareTnL(), adapterRenderer().maxTextureSize);
+    *caps = adapterDeviceCaps();
     return D3D_OK;
 }
 
@@ -166,6 +146,19 @@ void takeWindowShape(DeviceWindow& window, GlContext& context, const D3DPRESENT_
     }
 }
 
+// The GL context a window shows frames with: the one attached to a window on a
+// display, or for a window of a headless run a headless one, attached on first use.
+std::shared_ptr<GlContext> windowContext(DeviceWindow& window, std::string* error) {
+    if (auto context = std::dynamic_pointer_cast<GlContext>(window.deviceSurface())) return context;
+    if (window.onDisplay()) {
+        *error = "no GL context for the window";
+        return nullptr;
+    }
+    std::shared_ptr<GlContext> context = GlContext::createHeadless(error);
+    if (context) window.attachSurface(context);
+    return context;
+}
+
 }  // namespace
 
 HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
@@ -185,11 +178,8 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     // The device window (or else the focus window) gives the context; no window: headless.
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     std::shared_ptr<GlContext> context =
-        window ? static_cast<DeviceWindow*>(window)->deviceContext() : GlContext::createHeadless(&lastError_);
-    if (!context) {
-        if (window) lastError_ = "no GL context for the window";
-        return D3DERR_NOTAVAILABLE;
-    }
+        window ? windowContext(*static_cast<DeviceWindow*>(window), &lastError_) : GlContext::createHeadless(&lastError_);
+    if (!context) return D3DERR_NOTAVAILABLE;
     GlDeviceSettings settings = settingsFrom(*params);
     if (window) takeWindowShape(*static_cast<DeviceWindow*>(window), *context, *params, settings);
     std::unique_ptr<GlDevice> made = GlDevice::create(std::move(context), settings, &lastError_);
@@ -203,6 +193,17 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
 ULONG GlDirect3D::Release() {
     delete this;
     return 0;
+}
+
+D3DCAPS8 adapterDeviceCaps() { return glDeviceCaps(adapterHasHardwareTnL(), adapterRenderer().maxTextureSize); }
+
+std::unique_ptr<RenderDevice> createOffscreenDevice(const OffscreenDeviceSettings& settings, std::string* error) {
+    GlDeviceSettings gl;
+    gl.backBufferWidth = settings.width;
+    gl.backBufferHeight = settings.height;
+    gl.depthStencilFormat = settings.depthStencilFormat;
+    gl.multiSamples = settings.multiSamples;
+    return GlDevice::createHeadless(error, gl);
 }
 
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {

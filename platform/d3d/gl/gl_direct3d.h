@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d/render_device.h"
+#include "platform/d3d/video.h"
 
 namespace zemb {
 
@@ -58,19 +58,5 @@ private:
     std::vector<CreateDeviceAttempt> attempts_;
     std::string lastError_;
 };
-
-// Makes the stand-in; null for another SDK version than 220 (or when the test hook says so).
-IDirect3D8* Direct3DCreate8(UINT sdkVersion);
-
-// What the default adapter's GL renderer is (probed once): its name, version,
-// and whether it is a hardware one. Empty name when no GL is available.
-struct AdapterRenderer {
-    std::string renderer;
-    std::string version;
-    bool hardware = false;
-    int maxTextureSize = 0;
-    int maxSamples = 0;  // samples per pixel GL offers at most
-};
-const AdapterRenderer& adapterRenderer();
 
 }  // namespace zemb

@@ -1,4 +1,4 @@
-#include "platform/window/canvas.h"
+#include "platform/canvas/canvas.h"
 
 #include <algorithm>
 #include <cmath>

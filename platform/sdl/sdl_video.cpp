@@ -1,4 +1,5 @@
-#include "platform/d3d/gl/video_system.h"
+// The display through SDL2's video subsystem, or headless when there is none.
+#include "platform/d3d/video.h"
 
 #include <SDL2/SDL.h>
 
@@ -6,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
+
+#include "platform/sdl/sdl_gl.h"
 
 namespace zemb {
 
@@ -133,18 +136,6 @@ D3DDISPLAYMODE adapterDesktopMode() {
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return modeOf(mode);
     }
     return {640, 480, 60, D3DFMT_X8R8G8B8};
-}
-
-int formatBitsPerPixel(D3DFORMAT format) {
-    switch (format) {
-        case D3DFMT_X8R8G8B8:
-        case D3DFMT_A8R8G8B8: return 32;
-        case D3DFMT_R8G8B8: return 24;
-        case D3DFMT_R5G6B5:
-        case D3DFMT_A1R5G5B5: return 16;
-        case D3DFMT_X1R5G5B5: return 15;
-        default: return 0;
-    }
 }
 
 }  // namespace zemb

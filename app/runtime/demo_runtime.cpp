@@ -1,4 +1,4 @@
-#include "app/run/demo_runtime.h"
+#include "app/runtime/demo_runtime.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/d3d/gl/gl_context.h"
+#include "platform/sdl/sdl_gl.h"
 
 namespace zemb {
 
@@ -10,7 +11,9 @@ namespace {
 
 class SdlGlContext final : public GlContext {
 public:
-    SdlGlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {
+    // `ownsWindow`: the context was made on a hidden window of its own, which goes with it.
+    SdlGlContext(SDL_Window* window, SDL_GLContext context, bool ownsWindow = false)
+        : window_(window), context_(context), ownsWindow_(ownsWindow) {
         // SDL_GL_CreateContext left it current on this thread.
         readStrings();
         unbind();
@@ -18,6 +21,7 @@ public:
     ~SdlGlContext() override {
         destroyGlObjects();
         SDL_GL_DeleteContext(context_);
+        if (ownsWindow_) SDL_DestroyWindow(window_);
     }
     bool hasWindow() const override { return true; }
     void drawableSize(int* width, int* height) const override { SDL_GL_GetDrawableSize(window_, width, height); }
@@ -31,11 +35,12 @@ protected:
 private:
     SDL_Window* window_;
     SDL_GLContext context_;
+    bool ownsWindow_;
 };
 
 }  // namespace
 
-void GlContext::prepareWindowAttributes() {
+void prepareSdlGlAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -47,18 +52,33 @@ void GlContext::prepareWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
-std::unique_ptr<GlContext> GlContext::createForWindow(SDL_Window* window, std::string* error) {
+std::shared_ptr<WindowSurface> createSdlGlContext(SDL_Window* window, std::string* error) {
     if (!window) {
         if (error) *error = "no window";
         return nullptr;
     }
-    prepareWindowAttributes();
+    prepareSdlGlAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         if (error) *error = std::string("no OpenGL 3.3 core context for the window: ") + SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<SdlGlContext>(window, context);
+    return std::make_shared<SdlGlContext>(window, context);
+}
+
+// Headless GL first; on a display whose driver offers no EGL, a hidden window's context.
+std::shared_ptr<GlContext> GlContext::createForProbe() {
+    if (auto context = GlContext::createHeadless()) return context;
+    if (!ensureSdlVideo()) return nullptr;
+    prepareSdlGlAttributes();
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::make_shared<SdlGlContext>(window, context, true);
 }
 
 }  // namespace zemb

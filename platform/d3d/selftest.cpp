@@ -1,4 +1,4 @@
-#include "platform/d3d/gl/gl_selftest.h"
+#include "platform/d3d/selftest.h"
 
 #include <cstring>
 #include <functional>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d/gl/frame_image.h"
+#include "platform/d3d/frame_image.h"
 #include "platform/d3d/render_device.h"
 
 namespace zemb {

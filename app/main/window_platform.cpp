@@ -1,10 +1,10 @@
-#include "app/shell/window_platform.h"
+#include "app/main/window_platform.h"
 
 #include <chrono>
 #include <thread>
 
 #include "app/shell/canvas_painter.h"
-#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/video.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/system.h"
 #include "platform/window/window.h"
@@ -57,6 +57,7 @@ public:
         return painter_;
     }
     void endPaint() override { win::presentCanvas(handle_, canvas_); }
+    void setTitle(const char* text) override { win::SetWindowTextA(handle_, text); }
 
     bool getMessage(WindowMessage& message) override {
         win::MSG m;
