@@ -24,7 +24,7 @@ void fillPresentParameters(HWND window, bool fullscreen, const BackBufferRequest
     gPresent.BackBufferHeight = backBuffer.height;
     gPresent.BackBufferFormat = D3DFMT_X8R8G8B8;
     gPresent.BackBufferCount = 1;
-    gPresent.MultiSampleType = backBuffer.multiSamples > 1 ? backBuffer.multiSamples : 0;
+    gPresent.MultiSampleType = D3DMULTISAMPLE_TYPE(backBuffer.multiSamples > 1 ? backBuffer.multiSamples : 0);
     gPresent.SwapEffect = D3DSWAPEFFECT_FLIP;
     gPresent.hDeviceWindow = window;
     gPresent.Windowed = fullscreen ? 0 : 1;  // --windowed asks for a window
