@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-apps
   ffmpeg
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
 )
 packages+=("$@")
 

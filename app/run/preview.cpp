@@ -43,10 +43,10 @@ void addWrapped(std::vector<OverlayLine>& lines, const std::string& text, bool a
 PreviewAction previewActionFor(int key) {
     switch (key) {
         case 'P': return PreviewAction::Pause;
-        case VK_LEFT: return PreviewAction::SeekBack;
-        case VK_RIGHT: return PreviewAction::SeekForward;
-        case VK_UP: return PreviewAction::PreviousPart;
-        case VK_DOWN: return PreviewAction::NextPart;
+        case kKeyLeft: return PreviewAction::SeekBack;
+        case kKeyRight: return PreviewAction::SeekForward;
+        case kKeyUp: return PreviewAction::PreviousPart;
+        case kKeyDown: return PreviewAction::NextPart;
         case 'L': return PreviewAction::Loop;
         case 'R': return PreviewAction::Restart;
         case 'G': return PreviewAction::Gamma;

@@ -9,7 +9,7 @@ std::uint32_t colour(Rgb c) { return canvasColour(c.r, c.g, c.b); }
 void CanvasPainter::reset() {
     brush_ = Rgb{255, 255, 255};
     textColor_ = Rgb{0, 0, 0};
-    bkMode_ = OPAQUE;
+    bkMode_ = kBkOpaque;
 }
 
 void CanvasPainter::FillRect(const RECT& rect, Rgb brush) { canvas_.fillRect(rect, colour(brush)); }
@@ -22,7 +22,7 @@ void CanvasPainter::RoundRect(int left, int top, int right, int bottom, int elli
 void CanvasPainter::DrawIcon(int x, int y, const Icon& icon) { canvas_.drawIcon(x, y, icon.pixels.data()); }
 
 void CanvasPainter::TextOutA(int x, int y, const char* text) {
-    if (bkMode_ == OPAQUE) {
+    if (bkMode_ == kBkOpaque) {
         // The opaque mode fills the text's cell with the (white) background first.
         int w = 0, h = 0;
         Canvas::textExtent(text, &w, &h);

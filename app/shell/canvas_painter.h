@@ -13,7 +13,7 @@ public:
     void reset();
 
     void FillRect(const RECT& rect, Rgb brush) override;
-    void SelectBrush(Rgb brush) override { brush_ = brush; }
+    void SelectObject(Rgb brush) override { brush_ = brush; }
     void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) override;
     void DrawIcon(int x, int y, const Icon& icon) override;
     void SetBkMode(int mode) override { bkMode_ = mode; }
@@ -25,7 +25,7 @@ private:
     Canvas& canvas_;
     Rgb brush_{255, 255, 255};  // the default brush is white
     Rgb textColor_{0, 0, 0};
-    int bkMode_ = OPAQUE;
+    int bkMode_ = kBkOpaque;
 };
 
 }  // namespace zemb

@@ -24,7 +24,7 @@ void fillPresentParameters(HWND window, bool fullscreen, const BackBufferRequest
     gPresent.BackBufferHeight = backBuffer.height;
     gPresent.BackBufferFormat = D3DFMT_X8R8G8B8;
     gPresent.BackBufferCount = 1;
-    gPresent.MultiSampleType = backBuffer.multiSamples > 1 ? backBuffer.multiSamples : 0;
+    gPresent.MultiSampleType = D3DMULTISAMPLE_TYPE(backBuffer.multiSamples > 1 ? backBuffer.multiSamples : 0);
     gPresent.SwapEffect = D3DSWAPEFFECT_FLIP;
     gPresent.hDeviceWindow = window;
     gPresent.Windowed = fullscreen ? 0 : 1;  // --windowed asks for a window
@@ -79,13 +79,13 @@ bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, Geometry
     IDirect3D8* d3d = platform.Direct3DCreate8(D3D_SDK_VERSION);
     setDirect3D(d3d);
     if (!d3d) {
-        platform.MessageBoxA(window, kNoDirectXText, kNoDirectXCaption, MB_OK);
+        platform.MessageBoxA(window, kNoDirectXText, kNoDirectXCaption, kMessageBoxOk);
         return false;
     }
     // 2. The desktop mode; without it there is no default device.
     D3DDISPLAYMODE mode{};
     if (FAILED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) {
-        platform.MessageBoxA(nullptr, kNoDefaultDeviceText, kNoDefaultDeviceCaption, MB_OK);
+        platform.MessageBoxA(nullptr, kNoDefaultDeviceText, kNoDefaultDeviceCaption, kMessageBoxOk);
         fatalD3dError(platform);
     }
     // 3.-4. The adapter's capabilities decide the detail, not the attempt that succeeds.
@@ -97,7 +97,7 @@ bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, Geometry
     platform.ShowCursor(false);
     // 6.
     if (!createDevice(*d3d, window, hardwareTnL)) {
-        platform.MessageBoxA(nullptr, kDeviceFailedText, kDeviceFailedCaption, MB_OK);
+        platform.MessageBoxA(nullptr, kDeviceFailedText, kDeviceFailedCaption, kMessageBoxOk);
         return false;
     }
     // 7.
@@ -121,7 +121,7 @@ void fatalExit(int exitCode) {
 }
 
 void fatalD3dError(ShellPlatform& platform) {
-    platform.MessageBoxA(nullptr, kD3dErrorText, kD3dErrorText, MB_OK);
+    platform.MessageBoxA(nullptr, kD3dErrorText, kD3dErrorText, kMessageBoxOk);
     // A renderer failure is not a success: exit code 1.
     fatalExit(1);
 }

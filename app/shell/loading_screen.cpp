@@ -12,10 +12,10 @@ void paintLoadingScreen(Painter& painter, const LoadingScreenState& state) {
     const int h = state.height;
     painter.FillRect(RECT{0, 0, w, h}, kLoadingBackground);
     // The bar runs far off the right edge, so only its left corners show rounded.
-    painter.SelectBrush(kLightGrayBrush);
+    painter.SelectObject(kLightGrayBrush);
     painter.RoundRect(w / 8, h / 8, 4 * w, h / 2 - 40, w / 4, h / 4);
     painter.DrawIcon(w / 4, h / 4, classIcon());
-    painter.SetBkMode(TRANSPARENT);
+    painter.SetBkMode(kBkTransparent);
     painter.TextOutA(w / 4 + 80, h / 4 + 5, kLoadingText);
     if (state.deviceExists)
         painter.TextOutA(w / 4 + 80, h / 4 + 25, state.lowGeometryDetail ? kLowDetailText : kHighDetailText);

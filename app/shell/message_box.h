@@ -1,4 +1,4 @@
-// Message boxes of the shell (all MB_OK). With a display they are real dialogs;
+// Message boxes of the shell (an OK button only). With a display they are real dialogs;
 // without one the text goes to stderr.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 namespace zemb {
 
-constexpr UINT MB_OK = 0;
+constexpr UINT kMessageBoxOk = 0;  // the type of every shell message box (MB_OK's value)
 
 // The texts and captions of the shell's failure messages.
 constexpr const char* kD3dErrorText = "d3d error";

@@ -20,9 +20,9 @@ struct Icon {
     std::array<std::uint32_t, kSize * kSize> pixels{};
 };
 
-// Background modes of text output (GDI's values).
-constexpr int TRANSPARENT = 1;
-constexpr int OPAQUE = 2;
+// Background modes of text output (GDI's TRANSPARENT and OPAQUE values).
+constexpr int kBkTransparent = 1;
+constexpr int kBkOpaque = 2;
 
 // The stock light-grey brush.
 constexpr Rgb kLightGrayBrush{192, 192, 192};
@@ -32,14 +32,14 @@ public:
     virtual ~Painter() = default;
     // Fills right/bottom-exclusive `rect` with a solid colour.
     virtual void FillRect(const RECT& rect, Rgb brush) = 0;
-    // Makes `brush` the fill of later RoundRect calls.
-    virtual void SelectBrush(Rgb brush) = 0;
+    // Makes `brush` the fill of later RoundRect calls (GDI's SelectObject of a brush).
+    virtual void SelectObject(Rgb brush) = 0;
     // Rounded rectangle, filled with the selected brush and outlined by a black 1-pixel pen;
     // the corners are quarter ellipses of `ellipseWidth` x `ellipseHeight`.
     virtual void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) = 0;
     // Draws an icon with its top-left corner at (x, y).
     virtual void DrawIcon(int x, int y, const Icon& icon) = 0;
-    // TRANSPARENT: text leaves the pixels between glyphs alone; OPAQUE: fills them white.
+    // kBkTransparent: text leaves the pixels between glyphs alone; kBkOpaque: fills them white.
     virtual void SetBkMode(int mode) = 0;
     // Colour of later text (black at first).
     virtual void SetTextColor(Rgb color) = 0;

@@ -113,15 +113,15 @@ SetupDialog::Result SetupDialog::click(int x, int y, DisplaySettings& settings) 
 
 SetupDialog::Result SetupDialog::key(int key, DisplaySettings& settings) {
     switch (key) {
-        case VK_RETURN: return go(settings);
-        case VK_ESCAPE: return Result::Quit;
-        case VK_SPACE: model_.toggleWaitForRetrace(); break;
-        case VK_UP: model_.moveSelection(-1); break;
-        case VK_DOWN: model_.moveSelection(1); break;
-        case VK_PRIOR: model_.moveSelection(-visibleRows()); break;
-        case VK_NEXT: model_.moveSelection(visibleRows()); break;
-        case VK_HOME: model_.moveSelection(-static_cast<int>(model_.entries().size())); break;
-        case VK_END: model_.moveSelection(static_cast<int>(model_.entries().size())); break;
+        case kKeyReturn: return go(settings);
+        case kKeyEscape: return Result::Quit;
+        case kKeySpace: model_.toggleWaitForRetrace(); break;
+        case kKeyUp: model_.moveSelection(-1); break;
+        case kKeyDown: model_.moveSelection(1); break;
+        case kKeyPageUp: model_.moveSelection(-visibleRows()); break;
+        case kKeyPageDown: model_.moveSelection(visibleRows()); break;
+        case kKeyHome: model_.moveSelection(-static_cast<int>(model_.entries().size())); break;
+        case kKeyEnd: model_.moveSelection(static_cast<int>(model_.entries().size())); break;
         default: return Result::Continue;
     }
     keepSelectionVisible();
@@ -207,7 +207,7 @@ void SetupDialog::paintButton(Painter& p, const DialogControl& c) const {
 
 void SetupDialog::paint(Painter& p) const {
     p.FillRect(RECT{0, 0, kSetupWidth, kSetupHeight}, kFace);
-    p.SetBkMode(TRANSPARENT);
+    p.SetBkMode(kBkTransparent);
     p.SetTextColor(kBlack);
     const DialogControl& label = control(0);
     p.TextOutA(label.x, label.y, label.text);

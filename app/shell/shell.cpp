@@ -28,7 +28,7 @@ void Shell::chooseMode(IDirect3D8& d3d) {
             case SetupOutcome::Chosen: break;
             case SetupOutcome::Quit: exitProcess(0);
             case SetupOutcome::Failed:
-                platform_.MessageBoxA(nullptr, "The set-up dialog could not be opened.", "zemb", MB_OK);
+                platform_.MessageBoxA(nullptr, "The set-up dialog could not be opened.", "zemb", kMessageBoxOk);
                 fatalExit(1);
         }
     }
@@ -52,7 +52,7 @@ void Shell::createMainWindow() {
     spec.deviceWindow = true;
     window_ = platform_.createWindow(spec);
     if (!window_) {
-        platform_.MessageBoxA(nullptr, "The main window could not be opened.", "zemb", MB_OK);
+        platform_.MessageBoxA(nullptr, "The main window could not be opened.", "zemb", kMessageBoxOk);
         fatalExit(1);
     }
 }

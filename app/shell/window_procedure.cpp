@@ -8,8 +8,8 @@ MainWindowAction mainWindowAction(const WindowMessage& message, bool loadingDone
         case Kind::Destroy: return MainWindowAction::FatalExit;
         case Kind::Paint: return loadingDone ? MainWindowAction::Default : MainWindowAction::PaintLoadingScreen;
         case Kind::KeyDown:
-            if (message.key == VK_ESCAPE) return MainWindowAction::FatalExit;
-            if (message.key == VK_SPACE) return MainWindowAction::SkipPart;
+            if (message.key == kKeyEscape) return MainWindowAction::FatalExit;
+            if (message.key == kKeySpace) return MainWindowAction::SkipPart;
             return MainWindowAction::Default;
         default: return MainWindowAction::Default;
     }

@@ -1,77 +1,36 @@
 // Sound output in the shape of the waveOut interface: open a device for a
 // PCM format, prepare and write one wave buffer that plays in an endless
-// loop, ask how many bytes have been played, reset and close. The device
-// behind it is one of the backends chosen with selectAudioOutput.
+// loop, ask how many bytes have been played, reset and close. On Windows the
+// names are WinMM's own (its constants are macros: name them unqualified);
+// elsewhere they are ours (wave_out_stand_in.h), with the same values and
+// layouts, and the device behind them is one of the backends chosen with
+// selectAudioOutput. Below: what WinMM lacks, on every platform.
 #pragma once
 
-#include <cstdint>
+#include "platform/system/win_types.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <mmsystem.h>
 
 namespace zemb {
+using ::HWAVEOUT;
+using ::MMRESULT;
+using ::MMTIME;
+using ::WAVEFORMATEX;
+using ::WAVEHDR;
+using ::waveOutClose;
+using ::waveOutGetPosition;
+using ::waveOutOpen;
+using ::waveOutPrepareHeader;
+using ::waveOutReset;
+using ::waveOutUnprepareHeader;
+using ::waveOutWrite;
+}  // namespace zemb
+#else
+#include "platform/audio/wave_out_stand_in.h"
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using UINT = std::uint32_t;
-using MMRESULT = std::uint32_t;
-using DWORD_PTR = std::uintptr_t;
-
-class AudioDevice;
-using HWAVEOUT = AudioDevice*;
-
-constexpr MMRESULT MMSYSERR_NOERROR = 0;
-constexpr MMRESULT MMSYSERR_ERROR = 1;
-constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
-constexpr MMRESULT MMSYSERR_NODRIVER = 6;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
-constexpr MMRESULT WAVERR_BADFORMAT = 32;
-constexpr MMRESULT WAVERR_UNPREPARED = 34;
-
-constexpr UINT WAVE_MAPPER = 0xFFFFFFFFu;
-constexpr WORD WAVE_FORMAT_PCM = 1;
-constexpr DWORD CALLBACK_NULL = 0;
-constexpr UINT TIME_BYTES = 4;
-
-constexpr DWORD WHDR_DONE = 1;
-constexpr DWORD WHDR_PREPARED = 2;
-constexpr DWORD WHDR_BEGINLOOP = 4;
-constexpr DWORD WHDR_ENDLOOP = 8;
-
-struct WAVEFORMATEX {
-    WORD wFormatTag;
-    WORD nChannels;
-    DWORD nSamplesPerSec;
-    DWORD nAvgBytesPerSec;
-    WORD nBlockAlign;
-    WORD wBitsPerSample;
-    WORD cbSize;
-};
-
-struct WAVEHDR {
-    char* lpData;
-    DWORD dwBufferLength;
-    DWORD dwBytesRecorded;
-    DWORD_PTR dwUser;
-    DWORD dwFlags;
-    DWORD dwLoops;
-    WAVEHDR* lpNext;
-    DWORD_PTR reserved;
-};
-
-struct MMTIME {
-    UINT wType;
-    union {
-        DWORD ms;
-        DWORD sample;
-        DWORD cb;
-        DWORD ticks;
-        struct {
-            BYTE hour, min, sec, frame, fps, dummy, pad[2];
-        } smpte;
-        struct {
-            DWORD songptrpos;
-        } midi;
-    } u;
-};
+namespace zemb {
 
 // Opens the selected output for `format` (16-bit PCM only); 0 on success.
 MMRESULT waveOutOpen(HWAVEOUT* handle, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
@@ -81,16 +40,22 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size);
 // Plays a prepared buffer; with both loop flags it loops from its first byte
 // until reset, and the played-byte count restarts at 0.
 MMRESULT waveOutWrite(HWAVEOUT handle, WAVEHDR* header, UINT size);
-// The same, starting at `startByte` of the buffer (a whole frame, inside it):
-// the first pass skips the bytes before it, and the played-byte count starts
-// at `startByte`, as though they had been played.
-MMRESULT waveOutWriteFrom(HWAVEOUT handle, WAVEHDR* header, UINT size, DWORD startByte);
 // Bytes played since the write (TIME_BYTES), growing across loops, wrapping at 2^32.
 MMRESULT waveOutGetPosition(HWAVEOUT handle, MMTIME* time, UINT size);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size);
 // Stops playing; the buffer is no longer read afterwards.
 MMRESULT waveOutReset(HWAVEOUT handle);
 MMRESULT waveOutClose(HWAVEOUT handle);
+
+}  // namespace zemb
+#endif
+
+namespace zemb {
+
+// waveOutWrite starting at `startByte` of the buffer (a whole frame, inside
+// it): the first pass skips the bytes before it, and the played-byte count
+// starts at `startByte`, as though they had been played.
+MMRESULT waveOutWriteFrom(HWAVEOUT handle, WAVEHDR* header, UINT size, DWORD startByte);
 
 // Without audio threads (audioThreadsAvailable), the sound device calls
 // `refill` after every buffer it takes from the ring, on the program's one

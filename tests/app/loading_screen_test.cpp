@@ -18,7 +18,7 @@ std::vector<std::string> paint(LoadingScreenState state) {
 TEST(LoadingScreen, At640x480BeforeTheDeviceExists) {
     const std::vector<std::string> expected = {
         "FillRect(0, 0, 640, 480, 150, 150, 200)",
-        "SelectBrush(192, 192, 192)",
+        "SelectObject(192, 192, 192)",
         "RoundRect(80, 60, 2560, 200, 160, 120)",
         "DrawIcon(160, 120)",
         "SetBkMode(1)",

@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 
 TEST(PreviewKeys, EachKeyHasItsAction) {
     const std::pair<int, PreviewAction> keys[] = {
-        {'P', PreviewAction::Pause},        {VK_LEFT, PreviewAction::SeekBack},
-        {VK_RIGHT, PreviewAction::SeekForward}, {VK_UP, PreviewAction::PreviousPart},
-        {VK_DOWN, PreviewAction::NextPart}, {'L', PreviewAction::Loop},
+        {'P', PreviewAction::Pause},        {kKeyLeft, PreviewAction::SeekBack},
+        {kKeyRight, PreviewAction::SeekForward}, {kKeyUp, PreviewAction::PreviousPart},
+        {kKeyDown, PreviewAction::NextPart}, {'L', PreviewAction::Loop},
         {'R', PreviewAction::Restart},      {'G', PreviewAction::Gamma},
-        {'T', PreviewAction::Status},       {VK_SPACE, PreviewAction::None},
-        {VK_ESCAPE, PreviewAction::None},   {'X', PreviewAction::None},
+        {'T', PreviewAction::Status},       {kKeySpace, PreviewAction::None},
+        {kKeyEscape, PreviewAction::None},   {'X', PreviewAction::None},
     };
     for (const auto& [key, action] : keys) EXPECT_EQ(previewActionFor(key), action) << key;
 }

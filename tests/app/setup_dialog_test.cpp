@@ -106,15 +106,15 @@ TEST_F(DialogTest, KeysAndClicksMoveTheSelection) {
     SetupDialog dialog(model);
     DisplaySettings settings;
     const auto key = [&](int vk) { return dialog.handle(WindowMessage{WindowMessage::Kind::KeyDown, vk}, settings); };
-    key(VK_UP);
+    key(kKeyUp);
     EXPECT_EQ(model.selection(), 1);
-    key(VK_HOME);
+    key(kKeyHome);
     EXPECT_EQ(model.selection(), 0);
-    key(VK_UP);
+    key(kKeyUp);
     EXPECT_EQ(model.selection(), 0) << "clamped at the top";
-    key(VK_END);
+    key(kKeyEnd);
     EXPECT_EQ(model.selection(), 4);
-    key(VK_DOWN);
+    key(kKeyDown);
     EXPECT_EQ(model.selection(), 4) << "clamped at the bottom";
 
     // Rows of 16 pixels start inside the list's 2-pixel edge at y = 32.
@@ -126,9 +126,9 @@ TEST_F(DialogTest, KeysAndClicksMoveTheSelection) {
     dialog.handle(click, settings);
     EXPECT_EQ(model.selection(), 1);
 
-    EXPECT_EQ(key(VK_RETURN), SetupDialog::Result::Chosen);
+    EXPECT_EQ(key(kKeyReturn), SetupDialog::Result::Chosen);
     EXPECT_EQ(settings.width, 800);
-    EXPECT_EQ(key(VK_ESCAPE), SetupDialog::Result::Quit);
+    EXPECT_EQ(key(kKeyEscape), SetupDialog::Result::Quit);
     EXPECT_EQ(dialog.handle(WindowMessage{WindowMessage::Kind::Destroy}, settings), SetupDialog::Result::Quit);
 }
 
@@ -175,7 +175,7 @@ TEST_F(DialogTest, LongListsScrollToKeepTheSelectionVisible) {
     SetupDialogModel model(d3d);
     SetupDialog dialog(model);
     DisplaySettings settings;
-    dialog.handle(WindowMessage{WindowMessage::Kind::KeyDown, VK_END}, settings);
+    dialog.handle(WindowMessage{WindowMessage::Kind::KeyDown, kKeyEnd}, settings);
     EXPECT_EQ(model.selection(), 39);
     EXPECT_EQ(dialog.topEntry(), 40 - 16) << "16 whole rows fit in the list";
     WindowMessage wheel{WindowMessage::Kind::MouseWheel};
@@ -199,7 +199,7 @@ TEST_F(DialogTest, WindowIsPlacedAndControlsDrawnAtTheirPositions) {
 
     test::FakePlatform platform;
     platform.modes = mixedModes();
-    platform.messages.push_back(WindowMessage{WindowMessage::Kind::KeyDown, VK_RETURN});
+    platform.messages.push_back(WindowMessage{WindowMessage::Kind::KeyDown, kKeyReturn});
     IDirect3D8* adapter = platform.Direct3DCreate8(220);
     DisplaySettings settings;
     ASSERT_EQ(runSetupDialog(platform, *adapter, settings), SetupOutcome::Chosen);

@@ -18,7 +18,7 @@ std::string ints(std::initializer_list<int> values) {
 void RecordingPainter::FillRect(const RECT& r, Rgb c) {
     calls.push_back("FillRect(" + ints({r.left, r.top, r.right, r.bottom}) + ", " + rgb(c) + ")");
 }
-void RecordingPainter::SelectBrush(Rgb c) { calls.push_back("SelectBrush(" + rgb(c) + ")"); }
+void RecordingPainter::SelectObject(Rgb c) { calls.push_back("SelectObject(" + rgb(c) + ")"); }
 void RecordingPainter::RoundRect(int l, int t, int r, int b, int w, int h) {
     calls.push_back("RoundRect(" + ints({l, t, r, b, w, h}) + ")");
 }

@@ -19,7 +19,7 @@ public:
     std::vector<std::string> calls;
 
     void FillRect(const RECT& r, Rgb c) override;
-    void SelectBrush(Rgb c) override;
+    void SelectObject(Rgb c) override;
     void RoundRect(int l, int t, int r, int b, int w, int h) override;
     void DrawIcon(int x, int y, const Icon&) override;
     void SetBkMode(int mode) override;

@@ -54,7 +54,7 @@ struct ShellTest : ::testing::Test {
 };
 
 TEST_F(ShellTest, StartUpOrder) {
-    platform.messages.push_back(WindowMessage{Kind::KeyDown, VK_RETURN});  // "go" in the dialog
+    platform.messages.push_back(WindowMessage{Kind::KeyDown, kKeyReturn});  // "go" in the dialog
     Shell shell = makeShell();
     shell.startUp();
     const std::vector<std::string> expected = {
@@ -99,7 +99,7 @@ TEST_F(ShellTest, MessageLoopPausesThenDispatches) {
     Shell shell = makeShell();
     shell.startUp();
     platform.log.clear();
-    platform.messages = {WindowMessage{Kind::Paint}, WindowMessage{Kind::KeyDown, VK_SPACE}};
+    platform.messages = {WindowMessage{Kind::Paint}, WindowMessage{Kind::KeyDown, kKeySpace}};
     EXPECT_EQ(shell.messageLoop(), 0);
     EXPECT_EQ(platform.log, (std::vector<std::string>{"Sleep(10)", "paint main +detail", "Sleep(10)"}));
     EXPECT_EQ(timeline().partIndex.load(), 1) << "space during loading: the demo starts with part 2";
@@ -115,7 +115,7 @@ TEST_F(ShellTest, EscapeAndDestructionEndWithCode0) {
     config.mode = ModeOption{};
     Shell shell = makeShell();
     shell.startUp();
-    for (const WindowMessage& m : {WindowMessage{Kind::KeyDown, VK_ESCAPE}, WindowMessage{Kind::Destroy}}) {
+    for (const WindowMessage& m : {WindowMessage{Kind::KeyDown, kKeyEscape}, WindowMessage{Kind::Destroy}}) {
         for (std::uint8_t loaded : {0, 1}) {
             timeline().loadingDone.store(loaded);
             EXPECT_EQ(exitCodeOf([&] { shell.dispatch(m); }), 0);
