@@ -1,0 +1,29 @@
+// The gamma ramp applied to a finished frame in memory, as a display applies
+// its own ramp: each channel's 8-bit level indexes that channel's 256 entries,
+// and the 16-bit entry shows as the nearest 8-bit level. Backends without a
+// display ramp (a window, a capture) use it so the picture looks the same.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/d3d/d3d8_types.h"
+
+namespace zemb {
+
+// The ramp as three tables of 8-bit levels (red, green, blue).
+struct RampTables {
+    std::array<std::uint8_t, 256> red{}, green{}, blue{};
+};
+RampTables rampTables(const D3DGAMMARAMP& ramp);
+
+// Applies the ramp in place to rows of 32-bit pixels stored blue, green, red,
+// x (D3DFMT_X8R8G8B8 in memory); `pitch` bytes from one row to the next.
+void applyRampToBgrx(std::uint8_t* pixels, int pitch, int width, int height, const RampTables& tables);
+
+// Copies rows of blue, green, red, x pixels into `rgba` (row 0 first, 4 bytes a
+// pixel, alpha 255), through the ramp when `tables` is not null.
+void copyBgrxToRgba(const std::uint8_t* pixels, int pitch, int width, int height, const RampTables* tables,
+                    std::uint8_t* rgba);
+
+}  // namespace zemb
