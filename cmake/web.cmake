@@ -35,6 +35,7 @@ list(REMOVE_ITEM web_sources
   ${CMAKE_SOURCE_DIR}/app/shell/window_platform.cpp
   ${CMAKE_SOURCE_DIR}/app/shell/headless_platform.cpp)
 list(APPEND web_sources
+  ${CMAKE_SOURCE_DIR}/platform/font/cp1252.cpp
   ${CMAKE_SOURCE_DIR}/platform/window/canvas.cpp
   ${CMAKE_SOURCE_DIR}/app/run/demo_runtime.cpp)
 
