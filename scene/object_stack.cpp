@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mesh/mesh_node.h"
+#include "mesh/object_records.h"
 
 namespace zemb {
 
@@ -76,6 +77,15 @@ void ObjectStack::update(float t) {
             rerun = true;
         }
     }
+}
+
+std::unique_ptr<ObjectStack> buildObjectStack(ObjectRecords& records) {
+    Operator& generator = *records.generator;
+    generator.execute(0.0f);
+    auto stack = std::make_unique<ObjectStack>(generator.outputIndex(), &generator);
+    for (auto& modifier : records.modifiers) stack->append(modifier.release());
+    stack->prime();
+    return stack;
 }
 
 }  // namespace zemb

@@ -13,6 +13,7 @@
 namespace zemb {
 
 class MeshNode;
+struct ObjectRecords;
 
 // The mesh as it was just before one modifier ran (always unindexed corners).
 struct VertexSnapshot {
@@ -58,5 +59,10 @@ public:
     std::int32_t nodeIndex;     // slot of the object's node in currentScene
     Operator* generator;        // same as the scene object's
 };
+
+// Builds one object from its records in the current scene, as the scene
+// builder does: the generator runs at 0, the modifiers move into a stack over
+// its output, and the stack is primed. The generator stays the records'.
+std::unique_ptr<ObjectStack> buildObjectStack(ObjectRecords& records);
 
 }  // namespace zemb

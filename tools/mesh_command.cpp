@@ -135,14 +135,10 @@ int build(const Options& options) {
     setLowGeometryDetail(options.lowDetail ? 1 : 0);
     SceneTable scene;
     setCurrentScene(&scene);
-    Operator& generator = *records.generator;
-    generator.execute(0.0f);
-    ObjectStack stack(generator.outputIndex(), &generator);
-    for (auto& modifier : records.modifiers) stack.append(modifier.release());
-    stack.prime();
-    if (options.hasTime) stack.update(options.time);
+    const std::unique_ptr<ObjectStack> stack = buildObjectStack(records);
+    if (options.hasTime) stack->update(options.time);
 
-    const MeshNode* node = currentMeshNode(stack.nodeIndex);
+    const MeshNode* node = currentMeshNode(stack->nodeIndex);
     if (!node) return fail("the generator made no mesh");
     std::ofstream out(options.out, std::ios::binary);
     out << (endsWith(options.out, ".json") ? meshJson(*node) : meshObj(*node));

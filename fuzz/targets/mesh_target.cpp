@@ -20,14 +20,7 @@ void runMeshRecords(const std::uint8_t* data, std::size_t size) {
     setLowGeometryDetail(size % 2 == 1 ? 1 : 0);
     SceneTable scene;
     setCurrentScene(&scene);
-    Operator& generator = *records.generator;
-    generator.execute(0.0f);
-    {
-        ObjectStack stack(generator.outputIndex(), &generator);
-        for (auto& modifier : records.modifiers) stack.append(modifier.release());
-        stack.prime();
-        stack.update(static_cast<float>(size % 61) * 0.25f);
-    }
+    buildObjectStack(records)->update(static_cast<float>(size % 61) * 0.25f);
     setCurrentScene(nullptr);
     setLowGeometryDetail(0);
 }

@@ -22,8 +22,9 @@ protected:
     virtual ~IDirect3DTexture8() = default;
 };
 
-// A vertex buffer; locked whole and filled by one copy.
-class IDirect3DVertexBuffer8 {
+// What vertex and index buffers have in common: `Length` bytes, locked whole
+// and filled by one copy.
+class LockableBuffer {
 public:
     virtual HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) = 0;
     virtual HRESULT Unlock() = 0;
@@ -31,19 +32,19 @@ public:
     virtual UINT Length() const = 0;
 
 protected:
-    virtual ~IDirect3DVertexBuffer8() = default;
+    virtual ~LockableBuffer() = default;
+};
+
+// A vertex buffer.
+class IDirect3DVertexBuffer8 : public LockableBuffer {
+protected:
+    ~IDirect3DVertexBuffer8() override = default;
 };
 
 // A buffer of 16-bit indices.
-class IDirect3DIndexBuffer8 {
-public:
-    virtual HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) = 0;
-    virtual HRESULT Unlock() = 0;
-    virtual ULONG Release() = 0;
-    virtual UINT Length() const = 0;
-
+class IDirect3DIndexBuffer8 : public LockableBuffer {
 protected:
-    virtual ~IDirect3DIndexBuffer8() = default;
+    ~IDirect3DIndexBuffer8() override = default;
 };
 
 // The device. Created once by the main thread, then used by the demo thread only.

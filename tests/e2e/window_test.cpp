@@ -104,34 +104,45 @@ protected:
     std::string x(const std::string& command) const { return "DISPLAY=" + xvfb_.display() + " " + command; }
     std::string title() const { return trim(runCommand(x("xdotool getwindowname " + window_)).out); }
 
+    // Starts zemb on the server in the background (`prefix`: environment or a
+    // wrapper before the program), its output in dir_/out and dir_/err and its
+    // exit code in dir_/code, and waits up to `timeout` for a window whose name
+    // matches `name` (xdotool's pattern), which becomes window_.
+    bool launch(const std::string& prefix, const std::string& args, const std::string& name,
+                std::chrono::seconds timeout) {
+        runCommand("(" + x(prefix + builtProgram("zemb") + " " + args) + " >" + (dir_ / "out").string() + " 2>" +
+                   (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
+        return waitFor(
+            [&] {
+                window_ = trim(runCommand(x("xdotool search --name '" + name + "'")).out);
+                window_ = window_.substr(0, window_.find('\n'));
+                return !window_.empty();
+            },
+            timeout);
+    }
+    // Waits up to 60 s for the demo thread's title of part 1 at time 4 or later;
+    // `shown` gets the last title read.
+    bool waitForPartOneAtTime4(std::string& shown) const {
+        const std::regex frameTitle(R"(Vindra Zemb Intro deluxe \[part 1/6\] \[time = (\d+)\] \[fps = \d+\])");
+        std::smatch match;
+        return waitFor(
+            [&] {
+                shown = title();
+                return std::regex_match(shown, match, frameTitle) && std::stoi(match[1]) >= 4;
+            },
+            60s);
+    }
+
     test::Xvfb xvfb_;
     fs::path dir_;
     std::string window_;
 };
 
 TEST_F(WindowTest, PlaysInAWindowSkipsOnSpaceAndEndsOnEscape) {
-    runCommand("(" + x(builtProgram("zemb") + " --mode 640x480") + " >" + (dir_ / "out").string() + " 2>" +
-               (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
-
     // The main window appears with the loading title, then the demo thread's titles.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe'")).out);
-            window_ = window_.substr(0, window_.find('\n'));
-            return !window_.empty();
-        },
-        30s))
-        << slurp(dir_ / "err");
-    const std::regex frameTitle(R"(Vindra Zemb Intro deluxe \[part 1/6\] \[time = (\d+)\] \[fps = \d+\])");
-    std::smatch match;
+    ASSERT_TRUE(launch("", "--mode 640x480", "Vindra Zemb Intro deluxe", 30s)) << slurp(dir_ / "err");
     std::string shown;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            shown = title();
-            return std::regex_match(shown, match, frameTitle) && std::stoi(match[1]) >= 4;
-        },
-        60s))
-        << "title: " << shown << "\n" << slurp(dir_ / "err");
+    ASSERT_TRUE(waitForPartOneAtTime4(shown)) << "title: " << shown << "\n" << slurp(dir_ / "err");
 
     // Two seconds in, past the fade-in: most of the screen is lit.
     const std::string shot = runCommand(x("xwd -root -silent")).out;
@@ -151,15 +162,8 @@ TEST_F(WindowTest, PlaysInAWindowSkipsOnSpaceAndEndsOnEscape) {
 
 TEST_F(WindowTest, DestroyingTheWindowFromOutsideEndsWithZero) {
     // No sound driver: the demo plays silently and says so once.
-    runCommand("(" + x("SDL_AUDIODRIVER=nosuchdriver " + builtProgram("zemb") + " --mode 640x480 --windowed") + " >" + (dir_ / "out").string() + " 2>" +
-               (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
-    ASSERT_TRUE(waitFor(
-        [&] {
-            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe \\[part'")).out);
-            window_ = window_.substr(0, window_.find('\n'));
-            return !window_.empty();
-        },
-        60s))
+    ASSERT_TRUE(launch("SDL_AUDIODRIVER=nosuchdriver ", "--mode 640x480 --windowed",
+                       "Vindra Zemb Intro deluxe \\[part", 60s))
         << slurp(dir_ / "err");
     runCommand(x("xdotool windowclose " + window_));
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 20s)) << slurp(dir_ / "err");
@@ -192,17 +196,8 @@ TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
     fs::create_directories(content);
     for (const char* sub : {"textures", "scenes", "music"})
         fs::copy(fs::path(ZEMB_SOURCE_DIR) / "content" / sub, content / sub, fs::copy_options::recursive);
-    runCommand("(" + x("timeout 120 " + builtProgram("zemb") + " --content " + content.string() +
-                       " --watch --start-time 4") +
-               " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string() + "; echo $? >" +
-               (dir_ / "code").string() + ") &");
-    ASSERT_TRUE(waitFor(
-        [&] {
-            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe \\[part'")).out);
-            window_ = window_.substr(0, window_.find('\n'));
-            return !window_.empty();
-        },
-        60s))
+    ASSERT_TRUE(launch("timeout 120 ", "--content " + content.string() + " --watch --start-time 4",
+                       "Vindra Zemb Intro deluxe \\[part", 60s))
         << slurp(dir_ / "err");
 
     // Paused right away (a few seconds into part 1), the picture holds still.
@@ -242,26 +237,9 @@ TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
 // window (a round object stays round: see the shaped-window checks of
 // window_tests), with no bars at the sides.
 TEST_F(WindowTest, AWideModeFillsItsWindow) {
-    runCommand("(" + x(builtProgram("zemb") + " --windowed --mode 800x450") + " >" + (dir_ / "out").string() +
-               " 2>" + (dir_ / "err").string() + "; echo $? >" + (dir_ / "code").string() + ") &");
-    ASSERT_TRUE(waitFor(
-        [&] {
-            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe'")).out);
-            window_ = window_.substr(0, window_.find('\n'));
-            return !window_.empty();
-        },
-        30s))
-        << slurp(dir_ / "err");
-    const std::regex frameTitle(R"(Vindra Zemb Intro deluxe \[part 1/6\] \[time = (\d+)\] \[fps = \d+\])");
-    std::smatch match;
+    ASSERT_TRUE(launch("", "--windowed --mode 800x450", "Vindra Zemb Intro deluxe", 30s)) << slurp(dir_ / "err");
     std::string shown;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            shown = title();
-            return std::regex_match(shown, match, frameTitle) && std::stoi(match[1]) >= 4;
-        },
-        60s))
-        << "title: " << shown << "\n" << slurp(dir_ / "err");
+    ASSERT_TRUE(waitForPartOneAtTime4(shown)) << "title: " << shown << "\n" << slurp(dir_ / "err");
 
     // Part 1's sky covers the whole picture: the outer 60 columns on each side are lit.
     const std::string shot = runCommand(x("xwd -silent -id " + window_)).out;

@@ -1,9 +1,11 @@
-// The process-wide generator, and the TraceDevice's recording and read-back.
+// The process-wide generator, the Windows-1252 mapping of text bytes, and the
+// TraceDevice's recording and read-back.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/d3d/trace_device.h"
+#include "platform/font/cp1252.h"
 #include "platform/random/random.h"
 
 namespace zemb {
@@ -20,6 +22,17 @@ TEST(Random, FollowsTheLinearCongruentialSequenceFromState1) {
     EXPECT_EQ(rand(), 16838);  // first draw after seeding with 1
     srand(0);
     EXPECT_EQ(rand(), 0);
+}
+
+TEST(Cp1252, MapsTheHighControlRangeAndPassesLatin1Through) {
+    const struct {
+        unsigned char byte;
+        std::uint32_t unicode;
+    } cases[] = {
+        {0x41, 0x41}, {0x7F, 0x7F}, {0x80, 0x20AC}, {0x81, 0}, {0x8A, 0x0160},
+        {0x9D, 0}, {0x9F, 0x0178}, {0xA0, 0xA0}, {0xE9, 0xE9}, {0xFF, 0xFF},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toUnicode(c.byte), c.unicode) << int(c.byte);
 }
 
 TEST(TraceDevice, KeepsWrittenTextureAndBufferBytes) {

@@ -1,16 +1,11 @@
 #include "platform/d3d/gl/downsampler.h"
 
 #include "platform/d3d/gl/gl_program.h"
+#include "platform/d3d/gl/shader_source.h"
 
 namespace zemb {
 
 namespace {
-
-const std::string kVertex = std::string(kGlslHeader) + R"(void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 
 // One direction of the tent filter. Output pixel o covers source pixels
 // o*f .. o*f+f-1; the tent reaches f source pixels beyond its centre, so each
@@ -78,7 +73,7 @@ Downsampler::~Downsampler() {
 
 bool Downsampler::ensureProgram(std::string* error) {
     if (program_) return true;
-    program_ = linkProgram(kVertex, kFragment, error);
+    program_ = linkProgram(fullViewportVertexSource(), kFragment, error);
     if (!program_) return false;
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uSource"), 0);

@@ -7,16 +7,11 @@
 #include "platform/d3d/gl/fit_rect.h"
 #include "platform/d3d/gl/gl_context.h"
 #include "platform/d3d/gl/gl_program.h"
+#include "platform/d3d/gl/shader_source.h"
 
 namespace zemb {
 
 namespace {
-
-const std::string kGammaVertex = std::string(kGlslHeader) + R"(void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 
 // Each channel's 8-bit level indexes that channel's 256 ramp entries.
 const std::string kGammaFragment = std::string(kGlslHeader) + R"(uniform sampler2D uFrame;
@@ -123,7 +118,7 @@ bool FrameTarget::create(int width, int height, int depthBits, bool stencil, int
 }
 
 bool FrameTarget::createGammaPass(std::string* error) {
-    gammaProgram_ = linkProgram(kGammaVertex, kGammaFragment, error);
+    gammaProgram_ = linkProgram(fullViewportVertexSource(), kGammaFragment, error);
     if (!gammaProgram_) return false;
     glUseProgram(gammaProgram_);
     glUniform1i(glGetUniformLocation(gammaProgram_, "uFrame"), 0);

@@ -259,4 +259,12 @@ std::string fragmentShaderSource(const ProgramKey& key) {
     return s;
 }
 
+std::string fullViewportVertexSource() {
+    return std::string(kGlslHeader) + R"(void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
 }  // namespace zemb

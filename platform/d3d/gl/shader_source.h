@@ -1,5 +1,6 @@
 // GLSL for a ProgramKey: the fixed-function vertex stage (transform, D3D8
-// lighting, texture coordinate generation) and the texture stage cascade.
+// lighting, texture coordinate generation) and the texture stage cascade; and
+// the vertex stage that the whole-frame passes share.
 #pragma once
 
 #include <string>
@@ -35,5 +36,10 @@ constexpr int kFragmentConstantCount = 2;
 
 std::string vertexShaderSource(const ProgramKey& key);
 std::string fragmentShaderSource(const ProgramKey& key);
+
+// Vertex stage of the passes over a whole frame: vertices 0..3, drawn as a
+// triangle strip without attributes, cover the viewport; the fragment stage
+// addresses its pixels by gl_FragCoord.
+std::string fullViewportVertexSource();
 
 }  // namespace zemb

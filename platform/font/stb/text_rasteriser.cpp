@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/font/cp1252.h"
 #include "platform/font/embedded_font.h"
 
 #pragma GCC diagnostic push
@@ -24,15 +25,6 @@
 namespace zemb {
 
 namespace {
-
-// Unicode of the Windows-1252 bytes 0x80..0x9F (0 where the code page has none).
-constexpr std::uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-int toUnicode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c; }
 
 struct Face {
     bool loaded = false;
@@ -100,7 +92,7 @@ template <class Draw>
 int layOut(const Face& f, std::string_view text, float scale, Draw draw) {
     int pen = 0;
     for (unsigned char c : text) {
-        const int codepoint = toUnicode(c);
+        const int codepoint = static_cast<int>(toUnicode(c));
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&f.info, codepoint, &advance, &bearing);
         draw(codepoint, pen);
