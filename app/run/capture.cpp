@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/run/capture_interrupt.h"
+#include "platform/system/capture_interrupt.h"
 #include "app/run/capture_paths.h"
 #include "app/run/capture_progress.h"
 #include "app/driver/demo_clock.h"

@@ -247,4 +247,8 @@ SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySet
     return SetupOutcome::Quit;
 }
 
+SetupOutcome ShellPlatform::showSetupDialog(IDirect3D8& d3d, DisplaySettings& settings, bool windowed) {
+    return runSetupDialog(*this, d3d, settings, windowed);
+}
+
 }  // namespace zemb

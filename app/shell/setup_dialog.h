@@ -80,12 +80,6 @@ private:
     int topEntry_ = 0;
 };
 
-enum class SetupOutcome {
-    Chosen,  // "go" with an entry selected: `settings` is filled
-    Quit,    // Escape or the window closed
-    Failed,  // the window could not be opened
-};
-
 // Builds the dialog and runs its loop until the user chooses or quits;
 // `windowed` (--windowed) shows "fullscreen" unticked.
 SetupOutcome runSetupDialog(ShellPlatform& platform, IDirect3D8& d3d, DisplaySettings& settings,

@@ -24,7 +24,7 @@ void Shell::chooseMode(IDirect3D8& d3d) {
         settings.fullscreen = 1;
         settings.waitForRetrace = 0;
     } else {
-        switch (runSetupDialog(platform_, d3d, settings, config_.windowed)) {
+        switch (platform_.showSetupDialog(d3d, settings, config_.windowed)) {
             case SetupOutcome::Chosen: break;
             case SetupOutcome::Quit: exitProcess(0);
             case SetupOutcome::Failed:

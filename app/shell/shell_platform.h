@@ -43,6 +43,14 @@ struct WindowSpec {
     Rgb background{};
 };
 
+struct DisplaySettings;
+
+enum class SetupOutcome {
+    Chosen,  // "go" with an entry selected: `settings` is filled
+    Quit,    // Escape or the window closed
+    Failed,  // the window could not be opened
+};
+
 class ShellPlatform {
 public:
     virtual ~ShellPlatform() = default;
@@ -60,6 +68,10 @@ public:
     virtual void SetCursorPos(int x, int y) = 0;
     // Sleep: the message loop's pause.
     virtual void Sleep(unsigned milliseconds) = 0;
+    // The set-up dialog ("D3d8 Zemb setup"); by default the one drawn with the
+    // painter (runSetupDialog), or a platform's own of native controls.
+    // `windowed` (--windowed) shows "fullscreen" unticked.
+    virtual SetupOutcome showSetupDialog(IDirect3D8& d3d, DisplaySettings& settings, bool windowed);
 };
 
 }  // namespace zemb

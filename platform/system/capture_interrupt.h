@@ -1,5 +1,6 @@
 // Ctrl-C and SIGTERM during a capture: while a CaptureInterrupt lives, the two
-// signals only set a flag that the frame loop reads at each frame boundary,
+// signals (on Windows: Ctrl-C, and Ctrl-Break or the console closing, as
+// SIGTERM) only set a flag that the frame loop reads at each frame boundary,
 // so the capture can stop, keep what is complete and clean up.
 #pragma once
 
@@ -22,8 +23,10 @@ public:
     static int exitCode() { return 128 + received(); }
 
 private:
+#if !defined(_WIN32)
     struct sigaction previousInt_ {};
     struct sigaction previousTerm_ {};
+#endif
 };
 
 }  // namespace zemb
