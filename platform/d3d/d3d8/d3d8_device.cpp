@@ -8,12 +8,6 @@ namespace {
 
 bool isThirtyTwoBit(D3DFORMAT format) { return format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8R8G8B8; }
 
-template <class Buffer>
-void forget(std::vector<Buffer*>& buffers, Buffer* buffer) {
-    for (auto& b : buffers)
-        if (b == buffer) b = nullptr;
-}
-
 }  // namespace
 
 D3d8Device::D3d8Device(::IDirect3DDevice8* device, const D3DPRESENT_PARAMETERS& params, bool deviceGamma)
@@ -102,27 +96,27 @@ HRESULT D3d8Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
 
 HRESULT D3d8Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                        IDirect3DVertexBuffer8** buffer) {
-    if (!buffer) return D3DERR_INVALIDCALL;
-    *buffer = nullptr;
-    ::IDirect3DVertexBuffer8* real = nullptr;
-    const HRESULT made = device_->CreateVertexBuffer(length, usage, fvf, pool, &real);
-    if (FAILED(made)) return made;
-    auto* ours = new D3d8VertexBuffer(device_, real, length, usage, fvf, pool);
-    vertexBuffers_.push_back(ours);
-    *buffer = ours;
-    return D3D_OK;
+    return createBuffer(vertexBuffers_, length, usage, fvf, pool, buffer, [&](::IDirect3DVertexBuffer8** real) {
+        return device_->CreateVertexBuffer(length, usage, fvf, pool, real);
+    });
 }
 
 HRESULT D3d8Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DIndexBuffer8** buffer) {
+    return createBuffer(indexBuffers_, length, usage, format, pool, buffer, [&](::IDirect3DIndexBuffer8** real) {
+        return device_->CreateIndexBuffer(length, usage, format, pool, real);
+    });
+}
+
+template <class Wrapper, class Interface, class Create>
+HRESULT D3d8Device::createBuffer(std::vector<Wrapper*>& made, UINT length, DWORD usage, DWORD format, D3DPOOL pool,
+                                 Interface** buffer, Create create) {
     if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    ::IDirect3DIndexBuffer8* real = nullptr;
-    const HRESULT made = device_->CreateIndexBuffer(length, usage, format, pool, &real);
-    if (FAILED(made)) return made;
-    auto* ours = new D3d8IndexBuffer(device_, real, length, usage, format, pool);
-    indexBuffers_.push_back(ours);
-    *buffer = ours;
+    typename Wrapper::RealBuffer* real = nullptr;
+    const HRESULT result = create(&real);
+    if (FAILED(result)) return result;
+    *buffer = new Wrapper(device_, real, length, usage, format, pool, &made);
     return D3D_OK;
 }
 
@@ -139,7 +133,6 @@ HRESULT D3d8Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
 }
 
 HRESULT D3d8Device::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
-    textures_[stage] = texture;
     auto* ours = static_cast<D3d8Texture*>(texture);
     return device_->SetTexture(stage, ours ? ours->real() : nullptr);
 }
@@ -207,9 +200,9 @@ void D3d8Device::releaseDefaultPool() {
     device_->SetStreamSource(0, nullptr, 0);
     device_->SetIndices(nullptr, 0);
     for (D3d8VertexBuffer* buffer : vertexBuffers_)
-        if (buffer && buffer->inDefaultPool()) buffer->releaseReal();
+        if (buffer->inDefaultPool()) buffer->releaseReal();
     for (D3d8IndexBuffer* buffer : indexBuffers_)
-        if (buffer && buffer->inDefaultPool()) buffer->releaseReal();
+        if (buffer->inDefaultPool()) buffer->releaseReal();
 }
 
 HRESULT D3d8Device::reset() {
@@ -219,13 +212,12 @@ HRESULT D3d8Device::reset() {
 
 void D3d8Device::restore() {
     for (D3d8VertexBuffer* buffer : vertexBuffers_)
-        if (buffer && buffer->inDefaultPool()) buffer->recreate();
+        if (buffer->inDefaultPool()) buffer->recreate();
     for (D3d8IndexBuffer* buffer : indexBuffers_)
-        if (buffer && buffer->inDefaultPool()) buffer->recreate();
+        if (buffer->inDefaultPool()) buffer->recreate();
     for (const auto& [state, value] : renderStates_) device_->SetRenderState(D3DRENDERSTATETYPE(state), value);
     for (const auto& [key, value] : stageStates_)
         device_->SetTextureStageState(key.first, D3DTEXTURESTAGESTATETYPE(key.second), value);
-    for (const auto& [stage, texture] : textures_) SetTexture(stage, texture);
     for (const auto& [state, matrix] : transforms_) device_->SetTransform(D3DTRANSFORMSTATETYPE(state), &matrix);
     for (const auto& [index, light] : lights_) device_->SetLight(index, &light);
     for (const auto& [index, enable] : lightEnables_) device_->LightEnable(index, enable);

@@ -67,6 +67,10 @@ private:
     void wait() override;
 
     void finishFrame();
+    // Makes a real buffer with `create` and keeps our wrapper of it in `made`.
+    template <class Wrapper, class Interface, class Create>
+    HRESULT createBuffer(std::vector<Wrapper*>& made, UINT length, DWORD usage, DWORD format, D3DPOOL pool,
+                         Interface** buffer, Create create);
 
     ::IDirect3DDevice8* device_;
     D3DPRESENT_PARAMETERS params_;
@@ -78,12 +82,11 @@ private:
     FrameReader reader_;
     FrameImage frame_;
 
-    // Everything a reset loses, to set again.
+    // Everything a reset loses, to set again (textures: every draw sets its material's anew).
     std::vector<D3d8VertexBuffer*> vertexBuffers_;
     std::vector<D3d8IndexBuffer*> indexBuffers_;
     std::map<DWORD, DWORD> renderStates_;
     std::map<std::pair<DWORD, DWORD>, DWORD> stageStates_;
-    std::map<DWORD, IDirect3DTexture8*> textures_;
     std::map<DWORD, D3DMATRIX> transforms_;
     std::map<DWORD, D3DLIGHT8> lights_;
     std::map<DWORD, BOOL> lightEnables_;

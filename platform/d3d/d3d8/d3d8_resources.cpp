@@ -1,5 +1,6 @@
 #include "platform/d3d/d3d8/d3d8_resources.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zemb {
@@ -55,6 +56,7 @@ HRESULT D3d8Buffer<Ours, Real>::upload() {
 
 template <class Ours, class Real>
 ULONG D3d8Buffer<Ours, Real>::Release() {
+    registry_->erase(std::remove(registry_->begin(), registry_->end(), this), registry_->end());
     releaseReal();
     delete this;
     return 0;

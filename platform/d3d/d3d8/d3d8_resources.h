@@ -32,8 +32,14 @@ private:
 template <class Ours, class Real>
 class D3d8Buffer final : public Ours {
 public:
-    D3d8Buffer(::IDirect3DDevice8* device, Real* real, UINT length, DWORD usage, DWORD format, D3DPOOL pool)
-        : device_(device), real_(real), bytes_(length), usage_(usage), format_(format), pool_(pool) {}
+    using RealBuffer = Real;
+    // `registry`: the device's list of its buffers, which Release takes this one off.
+    D3d8Buffer(::IDirect3DDevice8* device, Real* real, UINT length, DWORD usage, DWORD format, D3DPOOL pool,
+               std::vector<D3d8Buffer*>* registry)
+        : device_(device), real_(real), bytes_(length), usage_(usage), format_(format), pool_(pool),
+          registry_(registry) {
+        registry_->push_back(this);
+    }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
     HRESULT Unlock() override;
     ULONG Release() override;
@@ -52,6 +58,7 @@ private:
     std::vector<BYTE> bytes_;
     DWORD usage_, format_;
     D3DPOOL pool_;
+    std::vector<D3d8Buffer*>* registry_;
 };
 
 using D3d8VertexBuffer = D3d8Buffer<IDirect3DVertexBuffer8, ::IDirect3DVertexBuffer8>;
