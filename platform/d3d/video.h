@@ -51,6 +51,21 @@ const AdapterRenderer& adapterRenderer();
 // The capability record of the adapter's devices.
 D3DCAPS8 adapterDeviceCaps();
 
+// A plain window on the display that a device can draw into (zembtool's
+// renderer show): resizable, with a title.
+class ToolWindow {
+public:
+    virtual ~ToolWindow() = default;
+    // The handle to give CreateDevice.
+    virtual HWND handle() = 0;
+    // Takes the waiting messages, adding the virtual keys pressed to `keys`;
+    // false once the window was closed.
+    virtual bool pumpMessages(std::vector<int>& keys) = 0;
+    virtual void setTitle(const char* text) = 0;
+};
+// Null, with a one-line reason in `error`, when there is no display.
+std::unique_ptr<ToolWindow> openToolWindow(const char* title, int width, int height, std::string* error);
+
 // A device without a window (tests, tools, benchmarks): frames reach only its
 // frame reader.
 struct OffscreenDeviceSettings {

@@ -23,6 +23,16 @@ TEST(GlTool, InfoDescribesTheRenderer) {
     EXPECT_GE(info["maxTextureBlendStages"].get<int>(), 3);
 }
 
+TEST(GlTool, RendererIsTheSameCommandAsGl) {
+    const CommandResult renderer = runCommand(builtProgram("zembtool") + " renderer info");
+    const CommandResult gl = runCommand(builtProgram("zembtool") + " gl info");
+    ASSERT_EQ(renderer.exitCode, 0) << renderer.err;
+    EXPECT_EQ(renderer.out, gl.out);
+    const CommandResult bad = runCommand(builtProgram("zembtool") + " renderer paint");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("zembtool renderer: unknown action 'paint'"), std::string::npos) << bad.err;
+}
+
 TEST(GlTool, SelftestWritesTheEightFrames) {
     const std::string dir = std::string(ZEMB_BINARY_DIR) + "/gl-selftest-" + std::to_string(getpid());
     const CommandResult r = runCommand(builtProgram("zembtool") + " gl selftest --out " + dir);

@@ -1,4 +1,5 @@
-// zembtool gl: what the renderer is, and the renderer self-test frames.
+// zembtool renderer (also under its old name, gl): what the renderer is, and
+// the renderer self-test frames, on file or in a window.
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -12,36 +13,39 @@
 #include "platform/d3d/selftest.h"
 #include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
-#include "platform/window/message_loop.h"
-#include "platform/window/window.h"
 #include "tools/command.h"
 
 namespace zemb::tool {
 namespace {
 
+// The name the command was called by, for its messages.
+const char* gName = "renderer";
+
 constexpr const char* kUsage =
-    "usage: zembtool gl info\n"
-    "       zembtool gl selftest --out DIR [--frame NAME ...]\n"
-    "       zembtool gl show [--frame NAME ...] [--size WxH] [--interval MS] [--seconds S]\n\n"
-    "  info      prints the GL renderer the device layer uses:\n"
+    "usage: zembtool renderer info\n"
+    "       zembtool renderer selftest --out DIR [--frame NAME ...]\n"
+    "       zembtool renderer show [--frame NAME ...] [--size WxH] [--interval MS] [--seconds S]\n"
+    "('zembtool gl ...' is the same command under its old name.)\n\n"
+    "  info      prints the renderer the device layer uses (OpenGL on Linux and in a\n"
+    "            browser, Direct3D 8 on Windows):\n"
     "            {\"renderer\":\"...\",\"version\":\"...\",\"hardwareTnL\":false,\"maxTextureBlendStages\":8}\n"
-    "  selftest  renders the renderer self-test frames headless (640 x 480, after the\n"
-    "            gamma pass), writes each to DIR/NAME.png (DIR is created if needed) and\n"
+    "  selftest  renders the renderer self-test frames without a window (640 x 480,\n"
+    "            after the gamma ramp), writes each to DIR/NAME.png (DIR is created if needed) and\n"
     "            compares it with the pixels it must show. Prints {\"renderer\",\"ok\",\"frames\"}\n"
     "            with a verdict per frame, {\"name\":\"clear\",\"file\":\"DIR/clear.png\",\"ok\":true},\n"
     "            plus \"mismatches\" ([{\"x\",\"y\",\"expected\",\"got\"}]) when not ok.\n"
     "            --frame limits the run to the named frames. Frames: clear, textured,\n"
     "            lit, gamma, blend-add, blend-alpha, depth-cull, upload16.\n"
-    "Exit status: 0 ok, 2 bad arguments, 1 no GL, a frame that does not show its\n"
+    "Exit status: 0 ok, 2 bad arguments, 1 no renderer, a frame that does not show its\n"
     "expected pixels, or files that could not be written.\n";
 
 int failure(const std::string& message) {
-    std::fprintf(stderr, "zembtool gl: %s\n", message.c_str());
+    std::fprintf(stderr, "zembtool %s: %s\n", gName, message.c_str());
     return kExitFailure;
 }
 
 int runInfo(const Args& args) {
-    if (args.size() != 1) return usageError("gl", "info takes no arguments");
+    if (args.size() != 1) return usageError(gName, "info takes no arguments");
     const AdapterRenderer& adapter = adapterRenderer();
     if (adapter.renderer.empty()) return failure("no OpenGL 3.3 core renderer available");
     const D3DCAPS8 caps = adapterDeviceCaps();
@@ -89,11 +93,11 @@ bool validOptions(const Args& args, std::initializer_list<const char*> options, 
 
 int runSelftest(const Args& args) {
     std::string error;
-    if (!validOptions(args, {"--out", "--frame"}, error)) return usageError("gl", error);
+    if (!validOptions(args, {"--out", "--frame"}, error)) return usageError(gName, error);
     const std::string* out = optionValue(args, "--out");
-    if (!out || out->empty()) return usageError("gl", "selftest needs --out DIR");
+    if (!out || out->empty()) return usageError(gName, "selftest needs --out DIR");
     std::vector<const SelftestFrame*> frames;
-    if (!chooseFrames(args, frames, error)) return usageError("gl", error);
+    if (!chooseFrames(args, frames, error)) return usageError(gName, error);
 
     std::error_code ec;
     std::filesystem::create_directories(*out, ec);
@@ -133,7 +137,7 @@ int runSelftest(const Args& args) {
     result["frames"] = written;
     std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     if (failedFrames > 0) {
-        std::fprintf(stderr, "zembtool gl: %d of %zu frames do not show their expected pixels\n", failedFrames,
+        std::fprintf(stderr, "zembtool %s: %d of %zu frames do not show their expected pixels\n", gName, failedFrames,
                      frames.size());
         return kExitFailure;
     }
@@ -175,47 +179,28 @@ bool parseShowOptions(const Args& args, ShowOptions& o, std::string& error) {
     return true;
 }
 
-// Takes the waiting messages; false once the user asked to quit. Space moves on.
-bool pumpShowMessages(HWND window, size_t& current, size_t count) {
-    win::MSG m;
-    while (win::PeekMessageA(&m, window, 0, 0, win::PM_REMOVE)) {
-        if (m.message == win::WM_CLOSE || m.message == win::WM_DESTROY) return false;
-        if (m.message == win::WM_KEYDOWN && m.wParam == win::VK_ESCAPE) return false;
-        if (m.message == win::WM_KEYDOWN && m.wParam == win::VK_SPACE) current = (current + 1) % count;
-    }
-    return true;
-}
-
 // The window and a device drawing into it; false with a message on failure.
 struct ShowWindow {
-    HWND window = nullptr;
+    std::unique_ptr<ToolWindow> window;
     IDirect3D8* d3d = nullptr;
     RenderDevice* device = nullptr;
 
     bool open(const ShowOptions& o, std::string& error) {
-        win::WindowOptions options;
-        options.title = "zembtool gl show";
-        options.width = o.width, options.height = o.height;
-        options.resizable = true;
-        options.openGl = true;
-        window = win::createWindow(options);
-        if (!window) {
-            error = "no window: " + win::lastWindowError();
-            return false;
-        }
+        window = openToolWindow("zembtool renderer show", o.width, o.height, &error);
+        if (!window) return false;
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS params{};
-        params.BackBufferWidth = 640, params.BackBufferHeight = 480, params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = 1, params.hDeviceWindow = window;
-        params.EnableAutoDepthStencil = 1, params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        const DWORD flags = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
         if (!d3d) {
             error = "no renderer";
             return false;
         }
-        if (const HRESULT result = d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, flags, &params, &device);
+        D3DPRESENT_PARAMETERS params{};
+        params.BackBufferWidth = 640, params.BackBufferHeight = 480, params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.Windowed = 1, params.hDeviceWindow = window->handle();
+        params.EnableAutoDepthStencil = 1, params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        const DWORD flags = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
+        if (const HRESULT result = d3d->CreateDevice(0, D3DDEVTYPE_HAL, window->handle(), flags, &params, &device);
             FAILED(result)) {
-            error = "no device for the window (CreateDevice failed with " + std::to_string(result) + ")";
+            error = "no device for the window (CreateDevice failed with " + std::to_string(long(result)) + ")";
             return false;
         }
         return true;
@@ -223,32 +208,42 @@ struct ShowWindow {
     ~ShowWindow() {
         if (device) device->Release();
         if (d3d) d3d->Release();
-        if (window) win::DestroyWindow(window);
     }
 };
+
+// Takes the waiting messages; false once the user asked to quit. Space moves on.
+bool pumpShowMessages(ToolWindow& window, size_t& current, size_t count) {
+    std::vector<int> keys;
+    const bool open = window.pumpMessages(keys);
+    for (int key : keys) {
+        if (key == 0x1B) return false;                      // Escape
+        if (key == 0x20) current = (current + 1) % count;  // space
+    }
+    return open;
+}
 
 int runShow(const Args& args) {
     ShowOptions o;
     std::string error;
-    if (!parseShowOptions(args, o, error)) return usageError("gl", error);
-    if (videoIsHeadless())
-        return failure("no display to show a window on (DISPLAY is not set); "
-                       "'zembtool gl selftest --out DIR' writes the frames without one");
+    if (!parseShowOptions(args, o, error)) return usageError(gName, error);
     ShowWindow shown;
-    if (!shown.open(o, error)) return failure(error);
+    if (!shown.open(o, error)) {
+        if (!shown.window) error += "; 'zembtool renderer selftest --out DIR' writes the frames without one";
+        return failure(error);
+    }
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto since = start;
     size_t current = 0, presented = 0;
-    while (pumpShowMessages(shown.window, current, o.frames.size())) {
+    while (pumpShowMessages(*shown.window, current, o.frames.size())) {
         const auto now = Clock::now();
         if (o.seconds > 0 && now - start >= std::chrono::duration<double>(o.seconds)) break;
         if (now - since >= std::chrono::milliseconds(o.intervalMs)) {
             current = (current + 1) % o.frames.size();
             since = now;
         }
-        win::SetWindowTextA(shown.window, (std::string("zembtool gl show: ") + o.frames[current]->name).c_str());
+        shown.window->setTitle((std::string("zembtool renderer show: ") + o.frames[current]->name).c_str());
         o.frames[current]->draw(*shown.device);
         shown.device->Present(nullptr, nullptr, nullptr, nullptr);
         ++presented;
@@ -261,15 +256,20 @@ int runShow(const Args& args) {
     return kExitOk;
 }
 
-int run(const Args& args) {
+int runAs(const char* name, const Args& args) {
+    gName = name;
     if (args[0] == "info") return runInfo(args);
     if (args[0] == "selftest") return runSelftest(args);
     if (args[0] == "show") return runShow(args);
-    return usageError("gl", "unknown action '" + args[0] + "' (info, selftest or show)");
+    return usageError(gName, "unknown action '" + args[0] + "' (info, selftest or show)");
 }
+
+int runRenderer(const Args& args) { return runAs("renderer", args); }
+int runGl(const Args& args) { return runAs("gl", args); }
 
 }  // namespace
 
-ZEMB_TOOL_COMMAND("gl", "the GL renderer: info, self-test frames, a window showing them", kUsage, run);
+ZEMB_TOOL_COMMAND("renderer", "the renderer: info, self-test frames, a window showing them", kUsage, runRenderer);
+ZEMB_TOOL_COMMAND("gl", "the renderer under its old name (see renderer)", kUsage, runGl);
 
 }  // namespace zemb::tool
