@@ -9,6 +9,7 @@
 #include "app/shell/display_settings.h"
 #include "app/shell/setup_dialog.h"
 #include "app/win32/gdi_painter.h"
+#include "platform/debug/debug_output.h"
 #include "platform/d3d/video.h"
 
 namespace zemb {
@@ -270,6 +271,10 @@ SetupOutcome Win32Platform::showSetupDialog(IDirect3D8& d3d, DisplaySettings& se
     for (const std::string& entry : model.entries())
         SendDlgItemMessageA(dialog, kModeListId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
     if (model.selection() >= 0) SendDlgItemMessageA(dialog, kModeListId, LB_SETCURSEL, WPARAM(model.selection()), 0);
+    const std::string listed = "setup dialog: " + std::to_string(model.entries().size()) + " modes listed, " +
+                               (model.selection() >= 0 ? model.entries()[model.selection()] + " selected\n"
+                                                       : std::string("none selected\n"));
+    zemb::OutputDebugStringA(listed.c_str());
     UpdateWindow(dialog);
     // Its own loop until "go"; Escape quits, Enter is "go".
     SetupOutcome outcome = SetupOutcome::Chosen;
