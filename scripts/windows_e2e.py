@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""zemb.exe and zembtool.exe under Wine and Xvfb, against the Linux build.
+
+  windows_e2e.py --exe DIR --build BUILD [--work DIR] [--parts 1,2,...]
+
+1. The renderer self-test frames through Wine's Direct3D 8: every frame shows
+   its expected pixels (the same probes and tolerances as on Linux).
+2. zemb.exe as a user starts it: the set-up dialog lists the modes, Enter
+   ("go") starts the demo, the title shows part, time and fps, space skips to
+   part 2, Escape ends with 0; a second run in a window ends with 0 when the
+   window is closed.
+3. Two seconds of each part captured under Wine and on Linux: per part, the
+   mean absolute difference of the pixels and their correlation.
+Exit status 0 when everything holds. Every step is bounded in time.
+"""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+WINE = "/usr/lib/wine/wine64"
+# Two pictures look the same to a viewer when their pixels correlate this well
+# and differ this little on average (0..255): the renderers differ in
+# rasterisation rules, filtering and the glyphs of the text plate, not in what
+# is drawn.
+MIN_CORRELATION = 0.95
+MAX_MEAN_DIFFERENCE = 8.0
+
+
+def log(text):
+    print("windows-e2e: " + text, flush=True)
+
+
+def run(cmd, env=None, timeout=120, **kw):
+    return subprocess.run(cmd, env=env, timeout=timeout, capture_output=True, text=True, **kw)
+
+
+class Wine:
+    def __init__(self, work):
+        self.prefix = os.path.join(work, "prefix")
+        self.display = ":%d" % (90 + os.getpid() % 50)
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.5)
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", DISPLAY=self.display,
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        run([WINE, "wineboot", "-i"], env=self.env, timeout=180)
+
+    def command(self, exe, *args):
+        return [WINE, exe] + list(args)
+
+    def close(self):
+        for server in ("/usr/lib/wine/wineserver64", "wineserver"):
+            if shutil.which(server):
+                subprocess.run([server, "-k"], env=self.env, capture_output=True, timeout=30)
+                break
+        self.xvfb.terminate()
+
+
+def xdotool(wine, *args, timeout=20):
+    return run(["xdotool"] + list(args), env=wine.env, timeout=timeout)
+
+
+def wait_for_window(wine, pattern, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        r = xdotool(wine, "search", "--name", pattern)
+        if r.returncode == 0 and r.stdout.strip():
+            ids = r.stdout.split()
+            title = xdotool(wine, "getwindowname", ids[-1]).stdout.strip()
+            return ids[-1], title
+        time.sleep(0.25)
+    return None, None
+
+
+def selftest(wine, exe_dir, work):
+    out = os.path.join(work, "selftest")
+    r = run(wine.command(os.path.join(exe_dir, "zembtool.exe"), "renderer", "selftest", "--out", "Z:" + out),
+            env=wine.env, timeout=180)
+    log("renderer selftest: exit %d %s" % (r.returncode, r.stdout.strip()[:2000]))
+    if r.returncode != 0:
+        sys.stderr.write(r.stderr)
+    return r.returncode == 0
+
+
+def interactive(wine, exe_dir, work):
+    exe = os.path.join(exe_dir, "zemb.exe")
+    err = open(os.path.join(work, "interactive.err"), "w")
+    env = dict(wine.env, ZEMB_TRACE="1")
+    proc = subprocess.Popen(wine.command(exe), env=env, stdout=subprocess.DEVNULL, stderr=err)
+    ok = True
+    try:
+        dialog, _ = wait_for_window(wine, "^D3d8 Zemb setup$", 60)
+        if not dialog:
+            log("no set-up dialog")
+            return False
+        time.sleep(1.0)
+        listed = re.search(r"setup dialog: (\d+) modes listed, (.*) selected", open(err.name).read())
+        log("dialog: " + (listed.group(0) if listed else "no modes listed"))
+        ok &= bool(listed) and int(listed.group(1)) > 0
+        xdotool(wine, "windowactivate", "--sync", dialog)
+        xdotool(wine, "key", "--window", dialog, "Return")
+        main, title = wait_for_window(wine, r"Vindra Zemb Intro deluxe \[part 1/", 120)
+        log("title: %s" % title)
+        ok &= bool(main) and re.search(r"\[time = \d+\] \[fps = \d+\]", title or "") is not None
+        if main:
+            xdotool(wine, "windowactivate", "--sync", main)
+            xdotool(wine, "key", "--window", main, "space")
+            skipped, title2 = wait_for_window(wine, r"\[part 2/", 30)
+            log("after space: %s" % title2)
+            ok &= bool(skipped)
+            xdotool(wine, "key", "--window", main, "Escape")
+        code = proc.wait(timeout=30)
+        log("Escape: exit code %d" % code)
+        ok &= code == 0
+    except subprocess.TimeoutExpired:
+        log("zemb.exe did not end")
+        ok = False
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    return ok
+
+
+def close_window(wine, exe_dir):
+    exe = os.path.join(exe_dir, "zemb.exe")
+    proc = subprocess.Popen(wine.command(exe, "--windowed", "--mode", "640x480"), env=wine.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        main, title = wait_for_window(wine, r"Vindra Zemb Intro deluxe \[part", 120)
+        if not main:
+            log("windowed run: no window")
+            return False
+        xdotool(wine, "windowactivate", "--sync", main)
+        xdotool(wine, "key", "--window", main, "alt+F4")
+        code = proc.wait(timeout=30)
+        log("closed window: exit code %d" % code)
+        return code == 0
+    except subprocess.TimeoutExpired:
+        log("zemb.exe did not end when its window closed")
+        return False
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+
+
+def decode_png(path):
+    """RGB bytes, width, height of an 8-bit RGB or RGBA PNG (no interlace)."""
+    data = open(path, "rb").read()
+    pos, chunks, width, height, colour = 8, [], 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, _, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            chunks.append(body)
+        pos += 12 + length
+    raw = zlib.decompress(b"".join(chunks))
+    bpp = 4 if colour == 6 else 3
+    stride = width * bpp
+    out, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        previous = line
+        for x in range(width):
+            out += line[x * bpp:x * bpp + 3]
+    return bytes(out), width, height
+
+
+def compare(a, b):
+    n = len(a)
+    mean_a, mean_b = sum(a) / n, sum(b) / n
+    diff = sum(abs(x - y) for x, y in zip(a, b)) / n
+    cov = sum((x - mean_a) * (y - mean_b) for x, y in zip(a, b))
+    var_a = sum((x - mean_a) ** 2 for x in a)
+    var_b = sum((y - mean_b) ** 2 for y in b)
+    corr = cov / (var_a * var_b) ** 0.5 if var_a > 0 and var_b > 0 else (1.0 if var_a == var_b else 0.0)
+    return diff, corr
+
+
+def captures(wine, exe_dir, build, work, parts):
+    ok = True
+    for part in parts:
+        linux = os.path.join(work, "linux-%d" % part)
+        windows = os.path.join(work, "windows-%d" % part)
+        common = ["--fps", "5", "--seconds", "2", "--start-part", str(part), "--force"]
+        r = run([os.path.join(build, "zemb"), "--capture", linux] + common, timeout=300)
+        w = run(wine.command(os.path.join(exe_dir, "zemb.exe"), "--capture", "Z:" + windows) + common,
+                env=wine.env, timeout=600)
+        if r.returncode != 0 or w.returncode != 0:
+            log("part %d: capture failed (Linux %d, Windows %d)\n%s" % (part, r.returncode, w.returncode, w.stderr))
+            ok = False
+            continue
+        diffs, corrs = [], []
+        for name in sorted(f for f in os.listdir(linux) if f.endswith(".png")):
+            a, _, _ = decode_png(os.path.join(linux, name))
+            b, _, _ = decode_png(os.path.join(windows, name))
+            # Every fourth pixel keeps the comparison quick and loses nothing of the picture's look.
+            diff, corr = compare(a[::4], b[::4])
+            diffs.append(diff)
+            corrs.append(corr)
+        mean_diff, min_corr = sum(diffs) / len(diffs), min(corrs)
+        good = mean_diff <= MAX_MEAN_DIFFERENCE and min_corr >= MIN_CORRELATION
+        log("part %d: %d frames, mean absolute difference %.2f, lowest correlation %.4f%s" %
+            (part, len(diffs), mean_diff, min_corr, "" if good else "  (too different)"))
+        ok &= good
+    return ok
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--exe", required=True, help="folder with zemb.exe and zembtool.exe")
+    parser.add_argument("--build", required=True, help="the Linux build folder (zemb)")
+    parser.add_argument("--work", help="folder for the prefix and the frames (default: a temporary one)")
+    parser.add_argument("--parts", default="1,2,3,4,5,6")
+    parser.add_argument("--only", default="selftest,interactive,close,captures")
+    args = parser.parse_args()
+    work = args.work or tempfile.mkdtemp(prefix="zemb-wine-")
+    os.makedirs(work, exist_ok=True)
+    wine = Wine(work)
+    results = {}
+    try:
+        steps = args.only.split(",")
+        if "selftest" in steps:
+            results["selftest"] = selftest(wine, args.exe, work)
+        if "interactive" in steps:
+            results["interactive"] = interactive(wine, args.exe, work)
+        if "close" in steps:
+            results["close"] = close_window(wine, args.exe)
+        if "captures" in steps:
+            results["captures"] = captures(wine, args.exe, args.build, work,
+                                           [int(p) for p in args.parts.split(",")])
+    finally:
+        wine.close()
+        if not args.work:
+            shutil.rmtree(work, ignore_errors=True)
+    for name, good in results.items():
+        log("%s: %s" % (name, "passed" if good else "FAILED"))
+    return 0 if all(results.values()) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
