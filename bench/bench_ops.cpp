@@ -10,7 +10,7 @@
 #include "bench/allocation_count.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "mesh/mesh_node.h"
 #include "platform/d3d/trace_device.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_render.h"
 #include "tests/support/scene_stream.h"

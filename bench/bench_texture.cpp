@@ -13,7 +13,7 @@
 #include "platform/d3d/trace_device.h"
 #include "platform/font/text_rasteriser.h"
 #include "texture/image_slot.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "texture/texture_group.h"
 #include "texture/texture_store.h"
 

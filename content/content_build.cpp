@@ -1,6 +1,6 @@
 #include "content/content_build.h"
 
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_record.h"
 

@@ -8,7 +8,7 @@
 
 #include "content/asm/content_asm.h"
 #include "content/embedded.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "content/score/score.h"
 #include "music/loader.h"
 #include "music/memory_file.h"

@@ -1,7 +1,7 @@
 // The operator factory and the record reader.
 //
 // The fixed table from stream type id to constructor is filled at start by
-// registerAllOperators() (content/register_operators.h), which sees every layer
+// registerAllOperators() (content/registry/register_operators.h), which sees every layer
 // that defines the classes' work: ops/ itself knows nothing of textures or meshes.
 #pragma once
 

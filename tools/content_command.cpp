@@ -7,7 +7,7 @@
 
 #include "content/asm/content_asm.h"
 #include "content/asm/reference.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_check.h"
 #include "texture/group_file.h"
 #include "tools/command.h"

@@ -12,7 +12,7 @@
 
 #include "mesh/geometry_detail.h"
 #include "mesh/mesh_node.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "mesh/object_records.h"
 #include "scene/object_stack.h"
 #include "mesh/topology.h"

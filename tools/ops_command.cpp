@@ -9,7 +9,7 @@
 
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "tools/command.h"
 
 namespace zemb::tool {

@@ -23,7 +23,7 @@
 #include "platform/d3d/video.h"
 #include "platform/d3d/trace_device.h"
 #include "platform/image/png_writer.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "nodes/instance_node.h"
 #include "nodes/light_node.h"
 #include "nodes/scene_table.h"

@@ -12,7 +12,7 @@
 #include "platform/image/png_writer.h"
 #include "texture/group_file.h"
 #include "texture/image_slot.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "texture/texture_group.h"
 #include "texture/texture_store.h"
 #include "tools/command.h"

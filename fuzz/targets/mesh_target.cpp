@@ -6,7 +6,7 @@
 #include "mesh/geometry_detail.h"
 #include "mesh/object_records.h"
 #include "scene/object_stack.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "nodes/scene_table.h"
 
 namespace zemb::fuzz {

@@ -6,7 +6,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 
 namespace zemb::fuzz {
 

@@ -5,7 +5,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "scene/parts.h"
 #include "platform/d3d/trace_device.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_check.h"
 #include "scene/scene_record.h"

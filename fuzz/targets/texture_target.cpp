@@ -6,7 +6,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "platform/font/text_rasteriser.h"
 #include "texture/group_file.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "texture/texture_group.h"
 #include "texture/texture_store.h"
 

@@ -13,7 +13,7 @@
 #include "mesh/mesh_node.h"
 #include "ops/operator_classes.h"
 #include "platform/d3d/trace_device.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_record.h"
 #include "support/run_command.h"
 #include "texture/group_file.h"

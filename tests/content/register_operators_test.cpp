@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
 #include "ops/operator_table.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "scene/object_stack.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "support/mesh_test_support.h"
 #include "ops/factory.h"
 #include "ops/operator_classes.h"

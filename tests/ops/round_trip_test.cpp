@@ -9,7 +9,7 @@
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
 #include "record_builder.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 
 namespace zemb::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "ops/track.h"
 #include "platform/random/random.h"
 #include "record_builder.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 
 namespace zemb::test {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/shell/fixed_render_states.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
 #include "scene/scene_builder.h"

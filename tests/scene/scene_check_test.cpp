@@ -1,7 +1,7 @@
 // checkScene: every kind of problem an author can make, with its offset.
 #include <gtest/gtest.h>
 
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_check.h"
 #include "support/scene_stream.h"
 

@@ -16,7 +16,7 @@
 #include "app/shell/fixed_render_states.h"
 #include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_record.h"
 #include "scene/scene_render.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/d3d/trace_device.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "scene/scene_record.h"
 #include "texture/texture_store.h"
 

@@ -6,7 +6,7 @@
 #include "ops/factory.h"
 #include "platform/font/text_rasteriser.h"
 #include "platform/random/random.h"
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 #include "texture/scratch_buffers.h"
 
 namespace zemb::test {

@@ -1,4 +1,4 @@
-#include "content/register_operators.h"
+#include "content/registry/register_operators.h"
 
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
