@@ -160,6 +160,15 @@ bool FrameTarget::setReadDownsample(int factor) {
     return true;
 }
 
+void FrameTarget::setReadOverlapped(bool overlapped) {
+    readBack_.dropPending();
+    readOverlapped_ = overlapped;
+}
+
+void FrameTarget::flushRead(const FrameReader& reader) {
+    if (readBack_.takePending(frame_) && reader) reader(frame_);
+}
+
 void FrameTarget::resolveSamples() {
     if (!sampledFramebuffer_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sampledFramebuffer_);
@@ -238,7 +247,7 @@ void FrameTarget::present(GlContext& context, const FrameReader& reader, const F
     if (filtered) readFiltered(reader);
     if (filtered && !context.hasWindow()) return;
     gammaPass(finalFramebuffer_, false);
-    if (reader && !filtered) readBack(reader);
+    if (reader && !filtered) readBack(finalFramebuffer_, width_, height_, reader);
     if (context.hasWindow()) showInWindow(context, windowReader);
 }
 
@@ -246,19 +255,18 @@ void FrameTarget::readFiltered(const FrameReader& reader) {
     if (!ensureLinearTarget()) return;
     gammaPass(linearFramebuffer_, true);
     if (!downsampler_) downsampler_ = std::make_unique<Downsampler>();
-    if (downsampler_->run(linearColour_, width_, height_, readDownsample_, frame_, nullptr)) reader(frame_);
+    if (downsampler_->run(linearColour_, width_, height_, readDownsample_, nullptr))
+        readBack(downsampler_->outFramebuffer(), downsampler_->width(), downsampler_->height(), reader);
 }
 
-void FrameTarget::readBack(const FrameReader& reader) {
-    frame_.width = width_;
-    frame_.height = height_;
-    frame_.rgba.resize(size_t(width_) * size_t(height_) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFramebuffer_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    // The frame is stored upside down: GL's row 0 is already the top row.
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, frame_.rgba.data());
-    reader(frame_);
+// The frame is stored upside down: GL's row 0 is already the top row.
+void FrameTarget::readBack(GLuint framebuffer, int width, int height, const FrameReader& reader) {
+    if (!readOverlapped_) {
+        PixelReadBack::readNow(framebuffer, width, height, frame_);
+        reader(frame_);
+    } else if (readBack_.readOverlapped(framebuffer, width, height, frame_)) {
+        reader(frame_);
+    }
 }
 
 void FrameTarget::readWindow(int width, int height, const FrameReader& reader) {
