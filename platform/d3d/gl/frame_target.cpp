@@ -143,6 +143,11 @@ void FrameTarget::setGammaRamp(const D3DGAMMARAMP& ramp) {
         ramp_[i * 4 + 1] = ramp.green[i];
         ramp_[i * 4 + 2] = ramp.blue[i];
         ramp_[i * 4 + 3] = 0xFFFF;
+        // The pass writes entry / 65535 to an 8-bit target: the nearest of
+        // entry / 257, never a tie (an entry is a whole number).
+        rampLevels_[i] = std::uint8_t((ramp.red[i] + 128) / 257);
+        rampLevels_[256 + i] = std::uint8_t((ramp.green[i] + 128) / 257);
+        rampLevels_[512 + i] = std::uint8_t((ramp.blue[i] + 128) / 257);
     }
     rampDirty_ = true;
     linearRampDirty_ = true;
@@ -246,8 +251,14 @@ void FrameTarget::present(GlContext& context, const FrameReader& reader, const F
     const bool filtered = reader && readDownsample_ > 1;
     if (filtered) readFiltered(reader);
     if (filtered && !context.hasWindow()) return;
+    if (reader && !filtered && !context.hasWindow()) {
+        // Nothing shows the final image: the ramp goes on the bytes read back,
+        // the same bytes for a fraction of a pass's cost on a software renderer.
+        readBack(backFramebuffer_, width_, height_, &rampLevels_, reader);
+        return;
+    }
     gammaPass(finalFramebuffer_, false);
-    if (reader && !filtered) readBack(finalFramebuffer_, width_, height_, reader);
+    if (reader && !filtered) readBack(finalFramebuffer_, width_, height_, nullptr, reader);
     if (context.hasWindow()) showInWindow(context, windowReader);
 }
 
@@ -256,15 +267,16 @@ void FrameTarget::readFiltered(const FrameReader& reader) {
     gammaPass(linearFramebuffer_, true);
     if (!downsampler_) downsampler_ = std::make_unique<Downsampler>();
     if (downsampler_->run(linearColour_, width_, height_, readDownsample_, nullptr))
-        readBack(downsampler_->outFramebuffer(), downsampler_->width(), downsampler_->height(), reader);
+        readBack(downsampler_->outFramebuffer(), downsampler_->width(), downsampler_->height(), nullptr, reader);
 }
 
 // The frame is stored upside down: GL's row 0 is already the top row.
-void FrameTarget::readBack(GLuint framebuffer, int width, int height, const FrameReader& reader) {
+void FrameTarget::readBack(GLuint framebuffer, int width, int height, const ChannelLevels* levels,
+                           const FrameReader& reader) {
     if (!readOverlapped_) {
-        PixelReadBack::readNow(framebuffer, width, height, frame_);
+        PixelReadBack::readNow(framebuffer, width, height, levels, frame_);
         reader(frame_);
-    } else if (readBack_.readOverlapped(framebuffer, width, height, frame_)) {
+    } else if (readBack_.readOverlapped(framebuffer, width, height, levels, frame_)) {
         reader(frame_);
     }
 }

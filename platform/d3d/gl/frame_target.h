@@ -67,7 +67,7 @@ private:
     void gammaPass(GLuint framebuffer, bool linear);
     void resolveSamples();
     void readFiltered(const FrameReader& reader);
-    void readBack(GLuint framebuffer, int width, int height, const FrameReader& reader);
+    void readBack(GLuint framebuffer, int width, int height, const ChannelLevels* levels, const FrameReader& reader);
     void readWindow(int width, int height, const FrameReader& reader);
     void showInWindow(GlContext& context, const FrameReader& windowReader);
 
@@ -87,6 +87,7 @@ private:
     GLuint finalFramebuffer_ = 0, finalColour_ = 0;
     GLuint rampTexture_ = 0, gammaProgram_ = 0, vertexArray_ = 0;
     std::array<std::uint16_t, 256 * 4> ramp_{};
+    ChannelLevels rampLevels_{};  // the ramp as the gamma pass applies it to 8-bit levels
     bool rampDirty_ = true;
     FrameImage frame_;
 };
