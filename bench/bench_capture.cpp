@@ -6,7 +6,7 @@
 //    `zemb --capture` does. One run is one second of part 2 at 30 fps.
 //    Neither building the content nor encoding the frames is counted.
 //  - BM_FrameStage: where a frame's time goes at 1920 x 1080, stage by stage
-//    (the render, the gamma ramp pass, the read-back, the supersampling filter,
+//    (the render, the gamma ramp, the read-back, the supersampling filter,
 //    writing the frame into a pipe), each stage waited for to its end.
 //  - BM_CapturePipeline: the whole of `zemb --capture` as a process, 5 s of
 //    part 2 at 30 fps (150 frames) into PNG frames or an .mp4, frames per
@@ -122,11 +122,15 @@ BENCHMARK(BM_CaptureFrame)
 
 // The stages of a 1920 x 1080 frame. Each iteration renders a frame of the
 // demo (untimed but for the render stage), then times one stage alone.
-// Render includes the ramp pass (the demo's frame ends in Present); ReadBack and
-// Filter include it too (they time a second Present, with a reader).
-enum Stage { Render, RampPass, ReadBack, Filter, PipeWrite };
-const char* const kStageNames[] = {"render and ramp pass", "ramp pass", "ramp pass and read-back",
-                                   "supersample 2: ramp pass, filter passes and read-back", "pipe write"};
+// Without a reader Present runs the ramp pass, so Render is the demo's draws
+// and that pass, and RampPass a second Present alone. With an unfiltered reader
+// the headless device reads the frame back and applies the ramp as a table
+// (no pass): ReadBack. Filter: the ramp pass, the two filter passes and the
+// read-back of a supersampled frame. Then an 8 MB frame written into a pipe.
+enum Stage { Render, RampPass, ReadBack, Filter, PipeWrite, GrownPipeWrite };
+const char* const kStageNames[] = {"render and ramp pass", "ramp pass", "read-back, ramp as a table",
+                                   "supersample 2: ramp pass, filter passes, read-back",
+                                   "pipe write, 64 KiB pipe", "pipe write, 1 MiB pipe"};
 
 void BM_FrameStage(benchmark::State& state) {
     const Stage stage = Stage(state.range(0));
@@ -140,7 +144,8 @@ void BM_FrameStage(benchmark::State& state) {
     std::vector<std::uint8_t> frame(std::size_t(1920) * 1080 * 4, 128);
     const FrameReader keep = [&frame](const FrameImage& image) { frame = image.rgba; };
     std::unique_ptr<ChildProcess> sink;
-    if (stage == PipeWrite) sink = ChildProcess::start({"sh", "-c", "cat > /dev/null"}, "");
+    if (stage >= PipeWrite) sink = ChildProcess::start({"sh", "-c", "cat > /dev/null"}, "");
+    if (stage == GrownPipeWrite) sink->growPipe(std::size_t(1) << 20);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         device->setFrameReader(nullptr);
@@ -150,10 +155,10 @@ void BM_FrameStage(benchmark::State& state) {
         if (stage != Render) {
             if (stage == ReadBack || stage == Filter) device->setFrameReader(keep, factor);
             started = Clock::now();
-            if (stage == PipeWrite) {
+            if (stage >= PipeWrite) {
                 sink->write(frame.data(), frame.size());
             } else {
-                device->Present(nullptr, nullptr, nullptr, nullptr);  // the ramp pass again, and the stage
+                device->Present(nullptr, nullptr, nullptr, nullptr);
                 device->finish();
             }
         }
@@ -163,7 +168,7 @@ void BM_FrameStage(benchmark::State& state) {
     state.SetLabel(kStageNames[stage]);
 }
 BENCHMARK(BM_FrameStage)
-    ->DenseRange(Render, PipeWrite)
+    ->DenseRange(Render, GrownPipeWrite)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -86,7 +86,9 @@ std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fp
     return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
             "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
             std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", std::to_string(fps),
-            "-i", "pipe:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "23",
+            // Measured against veryfast on 1080p frames of part 2 (README, capture): a
+            // quarter less encoder time at a higher SSIM and PSNR to the frames.
+            "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-x264-params", "subme=2", "-crf", "23",
             // The second run-through's random gamma ramps make every frame new noise: cap the rate.
             "-maxrate", std::to_string(maxRate) + "k", "-bufsize", std::to_string(2 * maxRate) + "k",
             "-pix_fmt", "yuv420p", target.videoPath};
@@ -308,6 +310,7 @@ int runCapture(const CaptureRequest& request) {
             cleanUp(target);
             return 1;
         }
+        ffmpeg->growPipe(std::size_t(1) << 20);  // a frame in 8 writes at 1080p, not 128
         sink = makePipeSink(*ffmpeg);
     } else {
         sink = makePngSink(target.directory, size.width, size.height);

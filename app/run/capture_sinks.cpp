@@ -100,7 +100,9 @@ void FrameSink::writeLoop(int writer) {
     }
 }
 
-int pngWriterCount() { return 2; }
+// The renderer's threads want the cores too: on 2 cores a second writer gave
+// nothing (README, capture); one per two cores beyond that.
+int pngWriterCount() { return std::max(1, int(std::thread::hardware_concurrency() / 2)); }
 
 std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, int height) {
     const int writers = pngWriterCount();
@@ -121,8 +123,8 @@ std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, 
         }
         return true;
     };
-    // One frame waiting for each writer keeps them busy while the next renders.
-    return std::make_unique<FrameSink>(writers, std::size_t(writers), writeFrame);
+    // Frames waiting beside those being written keep the writers busy while the next renders.
+    return std::make_unique<FrameSink>(writers, std::size_t(writers) + 1, writeFrame);
 }
 
 std::unique_ptr<FrameSink> makePipeSink(ChildProcess& program) {

@@ -1,5 +1,5 @@
-// Where a capture's frames go: PNG files, compressed by several writer
-// threads, or the ffmpeg program's standard input, fed by one. Frames wait in
+// Where a capture's frames go: PNG files, compressed by writer threads, or the
+// ffmpeg program's standard input, fed by one. Frames wait in
 // a queue of fixed length, so the renderer goes on with the next frame while
 // earlier ones are written and memory stays the same however long the capture.
 #pragma once
@@ -64,7 +64,7 @@ private:
 // PNG frames, frame_NNNNN.png in `directory`, each written under a temporary
 // name and renamed once complete.
 std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, int height);
-// How many threads compress PNG frames: as many as paid on this machine.
+// How many threads compress PNG frames: one per two cores, at least one.
 int pngWriterCount();
 
 // Frames in order into the program's standard input.
