@@ -2,7 +2,9 @@
 // upside down: GL row 0 is the top row, as D3D counts them; multisampled on
 // request) and the presentation: the gamma ramp as a 256-entry lookup per
 // channel in a final pass, then the frame to a reader (filtered down on
-// request; at once or overlapped with the next frame) and/or stretched over the window's area of the display's shape.
+// request; at once or overlapped with the next frame) and/or stretched over
+// the window's area of the display's shape. Without a window a reader of
+// frames as rendered gets the ramp applied to the bytes read back instead.
 // GL backend internals; every call needs the context current.
 #pragma once
 
@@ -54,9 +56,10 @@ public:
     // Hands `reader` the frame still being read, if any (overlapped reading).
     void flushRead(const FrameReader& reader);
     // Gamma pass into the final image; then `reader` gets it (if set, filtered
-    // down when asked) and the context's window shows it stretched over its
-    // area of the display's shape (if it has a window), `windowReader` getting
-    // what the window shows. Leaves GL state changed.
+    // down when asked; without a window and unfiltered, the back buffer read
+    // back through the ramp's levels, no pass) and the context's window shows
+    // it stretched over its area of the display's shape (if it has a window),
+    // `windowReader` getting what the window shows. Leaves GL state changed.
     void present(GlContext& context, const FrameReader& reader, const FrameReader& windowReader);
 
 private:
