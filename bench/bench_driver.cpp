@@ -43,7 +43,8 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return D3D_OK; }
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, UINT, UINT, UINT, UINT) override { return D3D_OK; }
     ULONG Release() override { return 0; }
-    bool setFrameReader(FrameReader, int) override { return false; }
+    bool setFrameReader(FrameReader, int, FrameReadTiming) override { return false; }
+    void flushFrameReader() override {}
     void finish() override {}
 };
 

@@ -1,6 +1,7 @@
 # The sdl platform's programs: zemb and zembtool, with the run modes, the
 # fuzz targets, the tests and the benchmarks.
 find_package(PNG REQUIRED)
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 if(ZEMB_BENCH)
@@ -8,7 +9,7 @@ if(ZEMB_BENCH)
 endif()
 
 zemb_library(zemb_system    DIRS platform/system         DEPS zemb_platform)
-zemb_library(zemb_image     DIRS platform/image          DEPS zemb_platform PNG::PNG)
+zemb_library(zemb_image     DIRS platform/image          DEPS zemb_platform PNG::PNG PkgConfig::DEFLATE)
 zemb_library(zemb_run       DIRS app/run                 DEPS zemb_runtime zemb_shell zemb_driver zemb_content zemb_music
              zemb_audio zemb_image zemb_system zemb_video_backend)
 target_compile_definitions(zemb_run PRIVATE ZEMB_VERSION="${PROJECT_VERSION}")

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  libfreetype-dev libfontconfig-dev fontconfig libpng-dev nlohmann-json3-dev libx11-dev
+  libfreetype-dev libfontconfig-dev fontconfig libpng-dev libdeflate-dev nlohmann-json3-dev libx11-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-apps
   ffmpeg

@@ -1,10 +1,8 @@
 #include "app/run/capture.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <cmath>
+#include <deque>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/system/capture_interrupt.h"
 #include "app/run/capture_paths.h"
 #include "app/run/capture_progress.h"
+#include "app/run/capture_sinks.h"
 #include "app/driver/demo_clock.h"
 #include "app/driver/demo_driver.h"
 #include "app/runtime/demo_runtime.h"
@@ -26,7 +25,6 @@
 #include "platform/audio/capture_audio.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d/video.h"
-#include "platform/image/png_writer.h"
 #include "platform/system/child_process.h"
 #include "platform/system/file_system.h"
 #include "platform/system/terminal.h"
@@ -36,114 +34,6 @@ namespace zemb {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Where the frames go.
-class FrameSink {
-public:
-    virtual ~FrameSink() = default;
-    virtual bool write(std::int64_t index, const std::vector<std::uint8_t>& rgba, std::string* error) = 0;
-};
-
-// PNG compression costs more than rendering a frame: a writer thread does it
-// while the next frame renders.
-class PngSink final : public FrameSink {
-public:
-    PngSink(std::string directory, CaptureFrameSize size)
-        : directory_(std::move(directory)), size_(size), writer_([this] { writeLoop(); }) {}
-    ~PngSink() override { finish(nullptr); }
-
-    bool write(std::int64_t index, const std::vector<std::uint8_t>& rgba, std::string* error) override {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return queue_.size() < kQueueLength || !error_.empty(); });
-        if (!error_.empty()) {
-            if (error) *error = error_;
-            return false;
-        }
-        queue_.push_back({index, rgba});
-        changed_.notify_all();
-        return true;
-    }
-    // Writes what is queued and stops the writer; false after a failed write.
-    bool finish(std::string* error) {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-            changed_.notify_all();
-        }
-        if (writer_.joinable()) writer_.join();
-        if (!error_.empty() && error) *error = error_;
-        return error_.empty();
-    }
-
-private:
-    static constexpr std::size_t kQueueLength = 3;
-    struct Job {
-        std::int64_t index;
-        std::vector<std::uint8_t> rgba;
-    };
-
-    void writeLoop() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return !queue_.empty() || done_; });
-                if (queue_.empty()) return;
-                job = std::move(queue_.front());
-                queue_.pop_front();
-                changed_.notify_all();
-            }
-            // Written under a temporary name and renamed once complete.
-            const std::string path = captureFramePath(directory_, static_cast<long long>(job.index));
-            const std::string partial = partialPath(path);
-            std::string error;
-            bool ok = writePng(partial, size_.width, size_.height, job.rgba.data(), &error);
-            if (!ok && error.empty()) error = "cannot write " + path;
-            if (ok && !renameFile(partial, path, &error)) {
-                ok = false;
-                error = "cannot rename " + partial + ": " + error;
-            }
-            if (!ok) {
-                removeFile(partial);
-                std::lock_guard lock(mutex_);
-                error_ = error;
-                queue_.clear();
-                changed_.notify_all();
-                return;
-            }
-            ++written_;
-        }
-    }
-
-public:
-    // Frames written completely so far (read after finish).
-    std::int64_t written() const { return written_; }
-
-private:
-    std::string directory_;
-    CaptureFrameSize size_;
-    std::int64_t written_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Job> queue_;
-    bool done_ = false;
-    std::string error_;
-    std::thread writer_;  // last: starts once the rest is ready
-};
-
-class FfmpegSink final : public FrameSink {
-public:
-    explicit FfmpegSink(std::unique_ptr<ChildProcess> ffmpeg) : ffmpeg_(std::move(ffmpeg)) {}
-    bool write(std::int64_t, const std::vector<std::uint8_t>& rgba, std::string* error) override {
-        if (ffmpeg_->write(rgba.data(), rgba.size())) return true;
-        if (error) *error = "ffmpeg stopped reading frames";
-        return false;
-    }
-    int finish() { return ffmpeg_->finish(); }
-
-private:
-    std::unique_ptr<ChildProcess> ffmpeg_;
-};
 
 // Where the capture writes, worked out and checked before any rendering.
 struct CaptureTarget {
@@ -196,7 +86,9 @@ std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fp
     return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
             "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
             std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", std::to_string(fps),
-            "-i", "pipe:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "23",
+            // Measured against veryfast on 1080p frames of part 2 (README, capture): a
+            // quarter less encoder time at a higher SSIM and PSNR to the frames.
+            "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-x264-params", "subme=2", "-crf", "23",
             // The second run-through's random gamma ramps make every frame new noise: cap the rate.
             "-maxrate", std::to_string(maxRate) + "k", "-bufsize", std::to_string(2 * maxRate) + "k",
             "-pix_fmt", "yuv420p", target.videoPath};
@@ -231,9 +123,9 @@ void keepAudioInStep(double ms, double slackMs) {
     }
 }
 
-// The device, fixed states and the frame reader on the offscreen renderer.
-bool setUpRenderer(const CaptureRequest& request, std::vector<std::uint8_t>& frame, bool& frameReady,
-                   std::string& error) {
+// The device and fixed states on the offscreen renderer, checked that it can
+// hand out frames (filtered down when supersampling).
+bool setUpRenderer(const CaptureRequest& request, std::string& error) {
     HeadlessPlatform platform;
     const GeometryDetail detail =
         request.detail == GeometryDetail::FromAdapter ? GeometryDetail::High : request.detail;
@@ -250,20 +142,53 @@ bool setUpRenderer(const CaptureRequest& request, std::vector<std::uint8_t>& fra
     }
     const DisplaySettings& settings = displaySettings();
     setFixedRenderStates(*renderDevice(), deviceCaps(), settings.width, settings.height);
-    const bool readerSet = renderDevice()->setFrameReader([&frame, &frameReady, size](const FrameImage& image) {
-        if (image.width != size.width || image.height != size.height) return;
-        frame = image.rgba;
-        // The back buffer has no alpha: make every pixel opaque.
-        for (std::size_t i = 3; i < frame.size(); i += 4) frame[i] = 255;
-        frameReady = true;
-    }, factor);
-    if (!readerSet) {
+    if (!renderDevice()->setFrameReader([](const FrameImage&) {}, factor)) {
         error = factor > 1 ? "the renderer cannot filter frames down by " + std::to_string(factor)
                            : "the renderer cannot hand out frames";
         return false;
     }
+    renderDevice()->setFrameReader(nullptr);
     return true;
 }
+
+// Hands the presented frames to the sink under their frame numbers. The device
+// reads each frame back while the next one renders and hands it out during the
+// next Present (the last one when flushed): the numbers wait here in order.
+class FrameHandOff {
+public:
+    FrameHandOff(FrameSink& sink, CaptureFrameSize size) : sink_(sink), size_(size) {}
+    // From now on the device's frames go to the sink.
+    bool start(int downsample) {
+        return renderDevice()->setFrameReader([this](const FrameImage& image) { take(image); }, downsample,
+                                              FrameReadTiming::Overlapped);
+    }
+    // Frame `index` is about to be presented.
+    void presenting(std::int64_t index) { presented_.push_back(index); }
+    // It was not (the demo ended instead).
+    void notPresented() { presented_.pop_back(); }
+    // Hands over the frame still being read and stops the reader; false once the sink failed.
+    bool stop() {
+        renderDevice()->flushFrameReader();
+        renderDevice()->setFrameReader(nullptr);
+        return ok();
+    }
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    void take(const FrameImage& image) {
+        if (presented_.empty()) return;
+        const std::int64_t index = presented_.front();
+        presented_.pop_front();
+        if (image.width != size_.width || image.height != size_.height || !ok()) return;
+        sink_.write(index, image, &error_);
+    }
+
+    FrameSink& sink_;
+    CaptureFrameSize size_;
+    std::deque<std::int64_t> presented_;
+    std::string error_;
+};
 
 struct CaptureRun {
     std::int64_t frames = 0;
@@ -271,21 +196,28 @@ struct CaptureRun {
     double wallSeconds = 0;
 };
 
-// The frame loop: renders, hands each frame to `sink`, keeps the audio in step.
-bool captureFrames(const CaptureOptions& options, DemoDriver& driver, FrameSink& sink,
-                   std::vector<std::uint8_t>& frame, bool& frameReady, CaptureRun& run, std::string& error) {
+// The frame loop: renders, hands each frame to the sink, keeps the audio in step.
+bool captureFrames(const CaptureOptions& options, DemoDriver& driver, FrameSink& sink, CaptureRun& run,
+                   std::string& error) {
     const std::int64_t limit = options.seconds > 0 ? captureFrameCount(options) : INT64_MAX;
     CaptureProgress progress(stderr, stderrIsTerminal(), terminalColumns());
     CaptureProgressState state;
     state.totalFrames = captureFrameCount(options);
+    FrameHandOff handOff(sink, captureFrameSize(options));
+    if (!handOff.start(options.supersample)) {
+        error = "the renderer cannot hand out frames";
+        return false;
+    }
     const auto started = Clock::now();
     std::int64_t k = 0;
-    for (; k < limit; ++k) {
+    for (; k < limit && handOff.ok(); ++k) {
         if (CaptureInterrupt::received()) break;  // stop between frames
         setVirtualClockMs(captureFrameTimeMs(k, options.fps));
-        frameReady = false;
-        if (driver.frame()) break;  // the end of the second run-through
-        if (frameReady && !sink.write(k, frame, &error)) return false;
+        handOff.presenting(k);
+        if (driver.frame()) {  // the end of the second run-through
+            handOff.notPresented();
+            break;
+        }
         keepAudioInStep(captureFrameTimeMs(k + 1, options.fps), 500.0);
         state.frame = k + 1;
         state.part = timeline().partIndex.load() + 1;
@@ -294,6 +226,10 @@ bool captureFrames(const CaptureOptions& options, DemoDriver& driver, FrameSink&
         state.elapsedSeconds = std::chrono::duration<double>(Clock::now() - started).count();
         state.totalFrames = std::max(state.totalFrames, state.frame);
         progress.update(state);
+    }
+    if (!handOff.stop()) {
+        error = handOff.error();
+        return false;
     }
     // The sound runs to the moment the capture ends.
     run.frames = k;
@@ -312,7 +248,7 @@ void reportFfmpegFailure(const CaptureTarget& target, const char* what) {
 }
 
 // What an interrupted capture kept; returns the exit code.
-int reportInterrupted(const CaptureTarget& target, const CaptureOptions& options, PngSink* png) {
+int reportInterrupted(const CaptureTarget& target, const CaptureOptions& options, const FrameSink* png) {
     const char* name = CaptureInterrupt::received() == SIGTERM ? "SIGTERM" : "SIGINT";
     if (png) {
         std::fprintf(stderr, "zemb: capture stopped by %s: kept %lld complete frames and music.wav in %s\n", name,
@@ -358,31 +294,28 @@ int runCapture(const CaptureRequest& request) {
     const ModeOption mode = captureMode(request);
     displaySettings() = DisplaySettings{mode.width, mode.height, mode.bitsPerPixel, 1, 0};
 
-    std::vector<std::uint8_t> frame;
-    bool frameReady = false;
-    if (!setUpRenderer(request, frame, frameReady, error)) {
+    if (!setUpRenderer(request, error)) {
         std::fprintf(stderr, "zemb: capture: %s\n", error.c_str());
         cleanUp(target);
         return 1;
     }
 
+    std::unique_ptr<ChildProcess> ffmpeg;  // outlives the sink that feeds it
     std::unique_ptr<FrameSink> sink;
-    FfmpegSink* ffmpeg = nullptr;
-    PngSink* png = nullptr;
+    const CaptureFrameSize size = captureFrameSize(options);
     if (target.mp4) {
-        auto child = ChildProcess::start(videoEncoderCommand(target, options.fps, captureFrameSize(options)),
-                                         target.logPath, &error);
-        if (!child) {
+        ffmpeg = ChildProcess::start(videoEncoderCommand(target, options.fps, size), target.logPath, &error);
+        if (!ffmpeg) {
             std::fprintf(stderr, "zemb: %s\n", error.c_str());
             cleanUp(target);
             return 1;
         }
-        sink = std::make_unique<FfmpegSink>(std::move(child));
-        ffmpeg = static_cast<FfmpegSink*>(sink.get());
+        ffmpeg->growPipe(std::size_t(1) << 20);  // a frame in 8 writes at 1080p, not 128
+        sink = makePipeSink(*ffmpeg);
     } else {
-        sink = std::make_unique<PngSink>(target.directory, captureFrameSize(options));
-        png = static_cast<PngSink*>(sink.get());
+        sink = makePngSink(target.directory, size.width, size.height);
     }
+    const FrameSink* png = target.mp4 ? nullptr : sink.get();
 
     std::fprintf(stderr, "zemb: building the content...\n");
     DemoRuntime runtime([](const char*) {}, request.content);
@@ -395,9 +328,9 @@ int runCapture(const CaptureRequest& request) {
     if (request.startTime > 0) driver.startAt(options.startPart - 1, static_cast<float>(request.startTime * 2.0));
 
     CaptureRun run;
-    bool ok = captureFrames(options, driver, *sink, frame, frameReady, run, error);
-    renderDevice()->setFrameReader(nullptr);
-    if (ok && png) ok = png->finish(&error);
+    bool ok = captureFrames(options, driver, *sink, run, error);
+    const bool written = sink->finish(ok ? &error : nullptr);  // the frames still queued
+    ok = ok && written;
     runtime.stopMusic();  // finishes music.wav
     if (CaptureInterrupt::received()) {
         if (ffmpeg) ffmpeg->finish();

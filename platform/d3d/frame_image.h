@@ -20,4 +20,8 @@ struct FrameImage {
 // Called by Present on the drawing thread with every frame.
 using FrameReader = std::function<void(const FrameImage& frame)>;
 
+// When a frame reader gets each frame: during that frame's Present, or during
+// the next one, so that reading the frame back overlaps drawing the next.
+enum class FrameReadTiming { AtPresent, Overlapped };
+
 }  // namespace zemb

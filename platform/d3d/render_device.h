@@ -101,8 +101,14 @@ public:
     // `downsample` factor above 1 (it must divide both back buffer sizes) the
     // reader gets the frame filtered down by it: a tent filter in linear light.
     // False, and nothing changed, for a factor that does not fit or a device
-    // that cannot read its frames back.
-    virtual bool setFrameReader(FrameReader reader, int downsample = 1) = 0;
+    // that cannot read its frames back. With FrameReadTiming::Overlapped each
+    // frame reaches the reader during the next Present (its read-back overlaps
+    // drawing that one), and flushFrameReader hands out the last; a device that
+    // cannot overlap hands each frame out during its own Present.
+    virtual bool setFrameReader(FrameReader reader, int downsample = 1,
+                                FrameReadTiming timing = FrameReadTiming::AtPresent) = 0;
+    // Hands the reader the frame still being read back (overlapped timing), if any.
+    virtual void flushFrameReader() = 0;
     // Waits until the renderer has carried out everything issued so far (timing).
     virtual void finish() = 0;
 };

@@ -381,8 +381,12 @@ ULONG TraceDevice::Release() {
     return 0;
 }
 
-bool TraceDevice::setFrameReader(FrameReader reader, int downsample) {
-    return inner_ && inner_->setFrameReader(std::move(reader), downsample);
+bool TraceDevice::setFrameReader(FrameReader reader, int downsample, FrameReadTiming timing) {
+    return inner_ && inner_->setFrameReader(std::move(reader), downsample, timing);
+}
+
+void TraceDevice::flushFrameReader() {
+    if (inner_) inner_->flushFrameReader();
 }
 
 void TraceDevice::finish() {

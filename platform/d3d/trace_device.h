@@ -93,7 +93,9 @@ public:
                                  UINT primitiveCount) override;
     ULONG Release() override;
     // Forwarded to the wrapped device; without one there are no frames to read.
-    bool setFrameReader(FrameReader reader, int downsample = 1) override;
+    bool setFrameReader(FrameReader reader, int downsample = 1,
+                        FrameReadTiming timing = FrameReadTiming::AtPresent) override;
+    void flushFrameReader() override;
     void finish() override;
 
     class Texture;

@@ -1,11 +1,40 @@
-// PNG output for the tools: 8-bit RGBA images written with libpng.
+// PNG output: 8-bit RGBA images, each row filtered with the same PNG filter and
+// the whole compressed at once by libdeflate, chosen for speed (capture frames)
+// at sizes close to libpng's defaults.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+struct libdeflate_compressor;
 
 namespace zemb {
+
+// Encodes images to PNG, keeping its compressor and buffers from one image to
+// the next (one per thread: it is not shared).
+class PngEncoder {
+public:
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // The bytes of a PNG file of a width × height image of RGBA bytes (row 0
+    // first, 4 bytes per pixel, no padding); valid until the next call. Empty
+    // when the size is invalid or memory runs out.
+    const std::vector<std::uint8_t>& encode(int width, int height, const std::uint8_t* rgba);
+    // Encodes the image into the file `path`. On failure returns false and, if
+    // `error` is given, stores a one-line reason.
+    bool write(const std::string& path, int width, int height, const std::uint8_t* rgba,
+               std::string* error = nullptr);
+
+private:
+    libdeflate_compressor* compressor_ = nullptr;
+    std::vector<std::uint8_t> filtered_;
+    std::vector<std::uint8_t> file_;
+};
 
 // Writes a width × height image of RGBA bytes (row 0 first, 4 bytes per pixel,
 // no padding) to `path` as an 8-bit RGBA PNG. On failure returns false and, if

@@ -25,6 +25,10 @@ public:
 
     // Writes all `size` bytes to the program's standard input; false when it has gone.
     bool write(const void* data, std::size_t size);
+    // Asks for a pipe that holds up to `bytes` (fewer write calls and switches
+    // between the two programs); Linux grants up to its limit, by default
+    // 1 MiB; elsewhere nothing changes. Returns the size the pipe now has, 0 if unknown.
+    std::size_t growPipe(std::size_t bytes);
     // Closes the pipe, waits for the program and returns its exit code (-1 when killed).
     int finish();
 

@@ -1,10 +1,17 @@
-// Capture arithmetic, progress text, and the child-process pipe it feeds ffmpeg through.
+// Capture arithmetic, progress text, the frame sinks and their PNG files, and
+// the child-process pipe it feeds ffmpeg through.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 
-#include "app/run/capture_timing.h"
+#include "app/run/capture_paths.h"
 #include "app/run/capture_progress.h"
+#include "app/run/capture_sinks.h"
+#include "app/run/capture_timing.h"
+#include "platform/image/png_reader.h"
+#include "platform/image/png_writer.h"
 #include "platform/system/child_process.h"
 #include "platform/system/file_system.h"
 
@@ -76,6 +83,107 @@ TEST(CaptureProgressOutput, PlainLinesAtIntervalsWhenNotATerminal) {
     EXPECT_EQ(written.find('\r'), std::string::npos);
 }
 
+// A width x height frame of bytes that differ from pixel to pixel and from
+// frame to frame, alpha included (the sink makes it opaque).
+FrameImage testFrame(int width, int height, int seed) {
+    FrameImage frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    std::uint32_t x = 2463534242u + std::uint32_t(seed) * 7919u;
+    for (auto& byte : frame.rgba) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        byte = std::uint8_t(x >> 24);
+    }
+    return frame;
+}
+
+std::vector<std::uint8_t> opaque(std::vector<std::uint8_t> rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return rgba;
+}
+
+// Every frame reaches one writer once, under its index and made opaque; one
+// writer keeps the order the frames came in.
+TEST(CaptureSink, EveryFrameIsWrittenOnceOpaqueUnderItsIndex) {
+    constexpr int kFrames = 24;
+    for (int writers : {1, 3}) {
+        std::mutex mutex;
+        std::map<std::int64_t, std::vector<std::uint8_t>> got;
+        std::vector<std::int64_t> order;
+        FrameSink sink(writers, 2, [&](int writer, std::int64_t index, const std::vector<std::uint8_t>& rgba,
+                                       std::string&) {
+            EXPECT_LT(writer, writers);
+            std::lock_guard lock(mutex);
+            EXPECT_TRUE(got.emplace(index, rgba).second) << "frame " << index << " twice";
+            order.push_back(index);
+            return true;
+        });
+        for (int k = 0; k < kFrames; ++k) ASSERT_TRUE(sink.write(100 + k, testFrame(5, 3, k), nullptr));
+        std::string error;
+        EXPECT_TRUE(sink.finish(&error)) << error;
+        EXPECT_EQ(sink.written(), kFrames);
+        ASSERT_EQ(got.size(), std::size_t(kFrames));
+        for (int k = 0; k < kFrames; ++k) EXPECT_EQ(got[100 + k], opaque(testFrame(5, 3, k).rgba)) << k;
+        if (writers == 1) {
+            for (int k = 0; k < kFrames; ++k) EXPECT_EQ(order[std::size_t(k)], 100 + k);
+        }
+    }
+}
+
+TEST(CaptureSink, AFailedWriteStopsItAndTellsWhy) {
+    FrameSink sink(2, 1, [](int, std::int64_t index, const std::vector<std::uint8_t>&, std::string& error) {
+        if (index != 3) return true;
+        error = "disk full";
+        return false;
+    });
+    std::string error;
+    bool accepted = true;
+    for (int k = 0; k < 200 && accepted; ++k) accepted = sink.write(k, testFrame(2, 2, k), &error);
+    EXPECT_FALSE(accepted) << "writes are refused once one failed";
+    EXPECT_EQ(error, "disk full");
+    error.clear();
+    EXPECT_FALSE(sink.finish(&error));
+    EXPECT_EQ(error, "disk full");
+}
+
+// PNG frames in a folder decode to the frames given, opaque, with no
+// temporary file left; sizes with odd rows and columns as well.
+TEST(CapturePngSink, FramesDecodeToTheSamePixels) {
+    const std::string dir = makeTemporaryDirectory("zemb-test-");
+    ASSERT_FALSE(dir.empty());
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{1, 1}, Case{7, 1}, Case{1, 5}, Case{33, 17}, Case{320, 240}}) {
+        auto sink = makePngSink(dir, c.width, c.height);
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(sink->write(k, testFrame(c.width, c.height, k), nullptr));
+        std::string error;
+        ASSERT_TRUE(sink->finish(&error)) << error;
+        for (int k = 0; k < 4; ++k) {
+            const std::string path = captureFramePath(dir, k);
+            int width = 0, height = 0;
+            std::vector<std::uint8_t> rgba;
+            ASSERT_TRUE(readPng(path, &width, &height, &rgba, &error)) << error;
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+            EXPECT_EQ(rgba, opaque(testFrame(c.width, c.height, k).rgba)) << c.width << "x" << c.height << " " << k;
+            EXPECT_FALSE(fileExists(partialPath(path)));
+            removeFile(path);
+        }
+    }
+    // The same encoder for everything else that writes PNG files, alpha kept.
+    const FrameImage translucent = testFrame(9, 4, 99);
+    const std::string path = dir + "/translucent.png";
+    ASSERT_TRUE(writePng(path, 9, 4, translucent.rgba.data()));
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(readPng(path, &width, &height, &rgba));
+    EXPECT_EQ(rgba, translucent.rgba);
+    removeFile(path);
+    removeDirectory(dir);
+}
+
 TEST(ChildProcessPipe, FeedsStandardInputAndReportsTheExitCode) {
     const std::string dir = makeTemporaryDirectory("zemb-test-");
     ASSERT_FALSE(dir.empty());
@@ -85,6 +193,15 @@ TEST(ChildProcessPipe, FeedsStandardInputAndReportsTheExitCode) {
     ASSERT_TRUE(child->write("frames", 6));
     EXPECT_EQ(child->finish(), 3);
     EXPECT_EQ(readTextFile(out), "frames");
+
+    // A grown pipe carries a frame's worth of bytes whole.
+    auto counter = ChildProcess::start({"sh", "-c", "wc -c > '" + out + "'"}, dir + "/log.txt");
+    ASSERT_TRUE(counter);
+    EXPECT_GE(counter->growPipe(std::size_t(1) << 20), std::size_t(65536));
+    const std::vector<char> frame(3 << 20, 'x');
+    ASSERT_TRUE(counter->write(frame.data(), frame.size()));
+    EXPECT_EQ(counter->finish(), 0);
+    EXPECT_EQ(std::stoul(readTextFile(out)), frame.size());
 
     std::string error;
     EXPECT_FALSE(ChildProcess::start({"zemb-no-such-program"}, "", &error));

@@ -1,5 +1,5 @@
 // Back buffers of other sizes, frames filtered down for supersampled capture,
-// and multisampling.
+// frames read back overlapped with the next, and multisampling.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -124,6 +124,50 @@ TEST(Downsampling, KeepsFlatColoursAndSharpEdgesBetweenOutputPixels) {
     EXPECT_LT(frame.pixel(159, 100)[0], 0xC7);
     EXPECT_GT(frame.pixel(160, 100)[0], 0);
     EXPECT_EQ(frame.pixel(161, 100)[0], 0);
+}
+
+// Frame k of a short sequence: a rectangle that moves and changes colour.
+void drawSequenceFrame(GlDevice& device, int k) {
+    device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    const D3DRECT rect{4 * k, 2 * k, 4 * k + 24, 2 * k + 10};
+    device.Clear(1, &rect, D3DCLEAR_TARGET, 0xFF000000u | D3DCOLOR(40 * k + 30) << 16 | D3DCOLOR(255 - 30 * k), 1.0f, 0);
+    device.Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+// Overlapped, each frame reaches the reader during the next Present and the
+// last when flushed, with the bytes it has when read at its own Present;
+// filtered frames alike. A new reader forgets the frame still being read.
+TEST(OverlappedReadBack, EachFrameComesAtTheNextPresentWithTheSameBytes) {
+    constexpr int kFrames = 5;
+    for (int downsample : {1, 2}) {
+        auto device = makeDevice(128, 96);
+        ASSERT_TRUE(device);
+        std::vector<FrameImage> atPresent, overlapped;
+        device->setFrameReader([&](const FrameImage& image) { atPresent.push_back(image); }, downsample);
+        for (int k = 0; k < kFrames; ++k) drawSequenceFrame(*device, k);
+        ASSERT_TRUE(device->setFrameReader([&](const FrameImage& image) { overlapped.push_back(image); },
+                                           downsample, FrameReadTiming::Overlapped));
+        for (int k = 0; k < kFrames; ++k) {
+            drawSequenceFrame(*device, k);
+            EXPECT_EQ(overlapped.size(), std::size_t(k)) << "frame " << k << " is still being read";
+        }
+        device->flushFrameReader();
+        device->flushFrameReader();
+        ASSERT_EQ(overlapped.size(), std::size_t(kFrames)) << "the last once, by the first flush";
+        for (int k = 0; k < kFrames; ++k) {
+            EXPECT_EQ(overlapped[k].width, 128 / downsample);
+            EXPECT_EQ(overlapped[k].height, 96 / downsample);
+            EXPECT_TRUE(overlapped[k].rgba == atPresent[k].rgba) << "frame " << k << ", downsample " << downsample;
+        }
+        EXPECT_FALSE(atPresent[1].rgba == atPresent[2].rgba) << "the frames differ";
+
+        drawSequenceFrame(*device, 0);
+        device->setFrameReader([&](const FrameImage& image) { overlapped.push_back(image); }, downsample,
+                               FrameReadTiming::Overlapped);
+        device->flushFrameReader();
+        EXPECT_EQ(overlapped.size(), std::size_t(kFrames));
+        device->setFrameReader(nullptr);
+    }
 }
 
 // How many pixels of a white sphere's outline are neither black nor white.

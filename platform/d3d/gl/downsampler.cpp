@@ -109,8 +109,7 @@ void Downsampler::pass(GLuint source, GLuint framebuffer, int width, int height,
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-bool Downsampler::run(GLuint source, int sourceWidth, int sourceHeight, int factor, FrameImage& out,
-                      std::string* error) {
+bool Downsampler::run(GLuint source, int sourceWidth, int sourceHeight, int factor, std::string* error) {
     if (factor < 1 || sourceWidth % factor || sourceHeight % factor) {
         if (error) *error = "the factor does not divide the frame";
         return false;
@@ -129,14 +128,6 @@ bool Downsampler::run(GLuint source, int sourceWidth, int sourceHeight, int fact
     glBindSampler(0, 0);
     pass(source, wideFramebuffer_, width, sourceHeight, 0, factor);
     pass(wideTexture_, outFramebuffer_, width, height, 1, factor);
-
-    out.width = width;
-    out.height = height;
-    out.rgba.resize(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, outFramebuffer_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return true;
 }
 

@@ -1,13 +1,12 @@
 // Filtering a presented frame down by a whole factor (supersampled capture):
 // a separable tent filter one output pixel wide on each side, applied in
 // linear light, with edge pixels repeated beyond the border; the result is
-// encoded as sRGB display values.
+// encoded as sRGB display values, in a target the caller reads back.
 // GL backend internals; every call needs the context current.
 #pragma once
 
 #include <string>
 
-#include "platform/d3d/frame_image.h"
 #include "platform/d3d/gl/gl_api.h"
 
 namespace zemb {
@@ -20,9 +19,13 @@ public:
     Downsampler& operator=(const Downsampler&) = delete;
 
     // Filters the texture `source` (linear light) of sourceWidth x sourceHeight
-    // down by `factor` (which divides both) into `out`, row 0 of the texture first.
+    // down by `factor` (which divides both) into the output framebuffer.
     // Leaves GL state changed. False, with a reason, when GL refuses.
-    bool run(GLuint source, int sourceWidth, int sourceHeight, int factor, FrameImage& out, std::string* error);
+    bool run(GLuint source, int sourceWidth, int sourceHeight, int factor, std::string* error);
+    // The filtered frame of the last run, row 0 of the source first, and its size.
+    GLuint outFramebuffer() const { return outFramebuffer_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     bool ensureProgram(std::string* error);

@@ -138,6 +138,11 @@ void FrameTarget::setGammaRamp(const D3DGAMMARAMP& ramp) {
         ramp_[i * 4 + 1] = ramp.green[i];
         ramp_[i * 4 + 2] = ramp.blue[i];
         ramp_[i * 4 + 3] = 0xFFFF;
+        // The pass writes entry / 65535 to an 8-bit target: the nearest of
+        // entry / 257, never a tie (an entry is a whole number).
+        rampLevels_[i] = std::uint8_t((ramp.red[i] + 128) / 257);
+        rampLevels_[256 + i] = std::uint8_t((ramp.green[i] + 128) / 257);
+        rampLevels_[512 + i] = std::uint8_t((ramp.blue[i] + 128) / 257);
     }
     rampDirty_ = true;
     linearRampDirty_ = true;
@@ -153,6 +158,15 @@ bool FrameTarget::setReadDownsample(int factor) {
     if (factor < 1 || width_ % factor || height_ % factor) return false;
     readDownsample_ = factor;
     return true;
+}
+
+void FrameTarget::setReadOverlapped(bool overlapped) {
+    readBack_.dropPending();
+    readOverlapped_ = overlapped;
+}
+
+void FrameTarget::flushRead(const FrameReader& reader) {
+    if (readBack_.takePending(frame_) && reader) reader(frame_);
 }
 
 void FrameTarget::resolveSamples() {
@@ -232,8 +246,14 @@ void FrameTarget::present(GlContext& context, const FrameReader& reader, const F
     const bool filtered = reader && readDownsample_ > 1;
     if (filtered) readFiltered(reader);
     if (filtered && !context.hasWindow()) return;
+    if (reader && !filtered && !context.hasWindow()) {
+        // Nothing shows the final image: the ramp goes on the bytes read back,
+        // the same bytes for a fraction of a pass's cost on a software renderer.
+        readBack(backFramebuffer_, width_, height_, &rampLevels_, reader);
+        return;
+    }
     gammaPass(finalFramebuffer_, false);
-    if (reader && !filtered) readBack(reader);
+    if (reader && !filtered) readBack(finalFramebuffer_, width_, height_, nullptr, reader);
     if (context.hasWindow()) showInWindow(context, windowReader);
 }
 
@@ -241,19 +261,19 @@ void FrameTarget::readFiltered(const FrameReader& reader) {
     if (!ensureLinearTarget()) return;
     gammaPass(linearFramebuffer_, true);
     if (!downsampler_) downsampler_ = std::make_unique<Downsampler>();
-    if (downsampler_->run(linearColour_, width_, height_, readDownsample_, frame_, nullptr)) reader(frame_);
+    if (downsampler_->run(linearColour_, width_, height_, readDownsample_, nullptr))
+        readBack(downsampler_->outFramebuffer(), downsampler_->width(), downsampler_->height(), nullptr, reader);
 }
 
-void FrameTarget::readBack(const FrameReader& reader) {
-    frame_.width = width_;
-    frame_.height = height_;
-    frame_.rgba.resize(size_t(width_) * size_t(height_) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFramebuffer_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    // The frame is stored upside down: GL's row 0 is already the top row.
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, frame_.rgba.data());
-    reader(frame_);
+// The frame is stored upside down: GL's row 0 is already the top row.
+void FrameTarget::readBack(GLuint framebuffer, int width, int height, const ChannelLevels* levels,
+                           const FrameReader& reader) {
+    if (!readOverlapped_) {
+        PixelReadBack::readNow(framebuffer, width, height, levels, frame_);
+        reader(frame_);
+    } else if (readBack_.readOverlapped(framebuffer, width, height, levels, frame_)) {
+        reader(frame_);
+    }
 }
 
 void FrameTarget::readWindow(int width, int height, const FrameReader& reader) {

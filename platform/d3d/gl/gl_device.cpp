@@ -215,10 +215,14 @@ void GlDevice::Impl::destroyGlObjects() {
 bool GlDevice::makeCurrent() { return impl_->context->makeCurrent(); }
 void GlDevice::releaseCurrent() { impl_->context->releaseCurrent(); }
 GlContext& GlDevice::context() { return *impl_->context; }
-bool GlDevice::setFrameReader(FrameReader reader, int downsample) {
+bool GlDevice::setFrameReader(FrameReader reader, int downsample, FrameReadTiming timing) {
     if (!impl_->frame->setReadDownsample(reader ? downsample : 1)) return false;
+    impl_->frame->setReadOverlapped(reader && timing == FrameReadTiming::Overlapped);
     impl_->reader = std::move(reader);
     return true;
+}
+void GlDevice::flushFrameReader() {
+    if (impl_->ensureCurrent()) impl_->frame->flushRead(impl_->reader);
 }
 void GlDevice::setWindowReader(FrameReader reader) { impl_->windowReader = std::move(reader); }
 const D3DCAPS8& GlDevice::caps() const { return impl_->caps; }

@@ -70,7 +70,9 @@ public:
     // Waits until GL has carried out everything issued so far. Takes the
     // context like a drawing call.
     void finish() override;
-    bool setFrameReader(FrameReader reader, int downsample = 1) override;
+    bool setFrameReader(FrameReader reader, int downsample = 1,
+                        FrameReadTiming timing = FrameReadTiming::AtPresent) override;
+    void flushFrameReader() override;
     // What the window shows after each Present, read back before the buffers
     // swap: the whole drawable with the stretched frame, row 0 at the top
     // (tests). Nothing headless. Null stops it.
