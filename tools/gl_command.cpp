@@ -176,12 +176,14 @@ bool parseShowOptions(const Args& args, ShowOptions& o, std::string& error) {
 }
 
 // Takes the waiting messages; false once the user asked to quit. Space moves on.
+// The message and key names are unqualified: the SDK's are macros on Windows.
 bool pumpShowMessages(HWND window, size_t& current, size_t count) {
-    win::MSG m;
-    while (win::PeekMessageA(&m, window, 0, 0, win::PM_REMOVE)) {
-        if (m.message == win::WM_CLOSE || m.message == win::WM_DESTROY) return false;
-        if (m.message == win::WM_KEYDOWN && m.wParam == win::VK_ESCAPE) return false;
-        if (m.message == win::WM_KEYDOWN && m.wParam == win::VK_SPACE) current = (current + 1) % count;
+    using namespace win;
+    MSG m;
+    while (win::PeekMessageA(&m, window, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_CLOSE || m.message == WM_DESTROY) return false;
+        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) return false;
+        if (m.message == WM_KEYDOWN && m.wParam == VK_SPACE) current = (current + 1) % count;
     }
     return true;
 }

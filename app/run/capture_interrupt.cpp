@@ -13,19 +13,19 @@ extern "C" void onCaptureSignal(int signal) { gReceived.store(signal); }
 
 }  // namespace
 
+// std::signal, the C++ library's own, on every platform. glibc's keeps the
+// handler and restarts the system calls the signal interrupts, so nothing but
+// the frame loop, which looks at the flag, needs to know; Windows' runs the
+// handler once, so a second Ctrl-C ends the program at once.
 CaptureInterrupt::CaptureInterrupt() {
     gReceived.store(0);
-    struct sigaction action {};
-    action.sa_handler = onCaptureSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;  // the frame loop looks at the flag; nothing else needs to know
-    sigaction(SIGINT, &action, &previousInt_);
-    sigaction(SIGTERM, &action, &previousTerm_);
+    previousInt_ = std::signal(SIGINT, onCaptureSignal);
+    previousTerm_ = std::signal(SIGTERM, onCaptureSignal);
 }
 
 CaptureInterrupt::~CaptureInterrupt() {
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
+    std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
+    std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
 }
 
 int CaptureInterrupt::received() { return gReceived.load(); }

@@ -22,8 +22,9 @@ public:
     static int exitCode() { return 128 + received(); }
 
 private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
+    using Handler = void (*)(int);
+    Handler previousInt_ = SIG_DFL;
+    Handler previousTerm_ = SIG_DFL;
 };
 
 }  // namespace zemb
