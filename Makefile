@@ -4,6 +4,10 @@ BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
 BUILD_FUZZ ?= build-fuzz
 BUILD_WEB  ?= build-web
+BUILD_WIN64 ?= build-win64
+BUILD_WIN32 ?= build-win32
+WINDOWS_OUT ?= out/windows
+WINDOWS_ZIP ?= out/zemb-windows.zip
 WEB_OUT    ?= out/web
 WEB_PORT   ?= 8080
 # Debian's emcc finds its node modules only through NODE_PATH on these machines.
@@ -19,7 +23,8 @@ EXCERPT_SECONDS ?= 20
 EXCERPT_OUT     ?= out/excerpt.mp4
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo excerpt test-asan test-tsan bench fuzz web web-serve test-web clean
+.PHONY: all deps configure build test demo excerpt test-asan test-tsan bench fuzz web web-serve test-web windows \
+	test-windows clean
 
 all: build
 
@@ -89,5 +94,30 @@ test-web: web
 	@cmake --build $(BUILD) -j $(JOBS) --target zembtool
 	@timeout 600 /usr/bin/python3 scripts/test_web.py --web $(WEB_OUT) --build $(BUILD)
 
+# The demo for Windows, cross-compiled with mingw-w64 (the content bytes come
+# from the desktop build's host tools): out/windows/zemb.exe (64-bit),
+# zemb32.exe (32-bit), zembtool.exe (64-bit) and out/zemb-windows.zip, with
+# their sizes and the DLLs they import (only Windows' own ones pass).
+windows: configure
+	@bash scripts/install-deps.sh wine64 wine libz-mingw-w64-dev libstb-dev zip
+	@cmake --build $(BUILD) -j $(JOBS) --target zembasm xmgen
+	@cmake -S . -B $(BUILD_WIN64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DCMAKE_BUILD_TYPE=Release \
+		-DZEMB_HOST_TOOLS=$(CURDIR)/$(BUILD)/content $(CMAKE_ARGS) > $(BUILD_WIN64).configure.log 2>&1 \
+		|| (cat $(BUILD_WIN64).configure.log; exit 1)
+	@cmake --build $(BUILD_WIN64) -j $(JOBS) --target windows_programs
+	@cmake -S . -B $(BUILD_WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
+		-DZEMB_HOST_TOOLS=$(CURDIR)/$(BUILD)/content -DZEMB_WINDOWS_TESTS=OFF $(CMAKE_ARGS) \
+		> $(BUILD_WIN32).configure.log 2>&1 || (cat $(BUILD_WIN32).configure.log; exit 1)
+	@cmake --build $(BUILD_WIN32) -j $(JOBS) --target windows_programs
+	@bash scripts/windows-package.sh $(BUILD_WIN64) $(BUILD_WIN32) $(WINDOWS_OUT) $(WINDOWS_ZIP)
+
+# The 64-bit build's tests under Wine, in a Wine prefix and an Xvfb display of
+# their own for the run (scripts/wine-run.sh), removed afterwards.
+test-windows: windows
+	@cmake --build $(BUILD_WIN64) -j $(JOBS)
+	@cd $(BUILD_WIN64) && timeout 1800 $(CURDIR)/scripts/wine-run.sh --session \
+		ctest --output-on-failure -j $(JOBS) --timeout 600
+
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD)*.configure.log $(BUILD_FUZZ).configure.log
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WIN64) $(BUILD_WIN32) \
+		$(BUILD)*.configure.log $(BUILD_FUZZ).configure.log

@@ -19,17 +19,23 @@ function(zemb_library name)
   endif()
 endfunction()
 
-# zemb_test(NAME DIR dir DEPS target...): one GoogleTest executable of every .cpp in tests/DIR.
+# zemb_test(NAME DIR dir DEPS target... [EXCLUDE file...]): one GoogleTest
+# executable of every .cpp in tests/DIR but the EXCLUDE'd file names. The tests
+# are listed with ZEMB_TEST_DISCOVERY's options (a platform may change them).
+set(ZEMB_TEST_DISCOVERY DISCOVERY_TIMEOUT 60)
 function(zemb_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/tests/${ARG_DIR}/${file})
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zemb_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_DIR}")
+  gtest_discover_tests(${name} ${ZEMB_TEST_DISCOVERY} PROPERTIES LABELS "${ARG_DIR}")
 endfunction()
 
 # zemb_bench(NAME FILE file DEPS target...)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 # Usage: scripts/install-deps.sh [extra-package...]
-# (`make web` adds emscripten and libstb-dev; `make test-web` chromium and python3-websocket.)
+# (`make web` adds emscripten and libstb-dev; `make test-web` chromium and python3-websocket;
+# `make windows` wine64, wine, libz-mingw-w64-dev, libstb-dev and zip, beside the mingw-w64
+# compilers below.)
 set -euo pipefail
 
 packages=(

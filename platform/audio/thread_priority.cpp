@@ -1,13 +1,27 @@
 #include "platform/audio/thread_priority.h"
 
 #include <pthread.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sched.h>
+#endif
 
 namespace zemb {
 
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__)
 bool audioThreadsAvailable() { return false; }
 bool setThreadTimeCritical(std::thread&) { return false; }
+#elif defined(_WIN32)
+bool audioThreadsAvailable() { return true; }
+
+// A std::thread of mingw-w64's posix thread model is a winpthreads thread:
+// winpthreads gives its Win32 handle.
+bool setThreadTimeCritical(std::thread& thread) {
+    const HANDLE handle = pthread_gethandle(thread.native_handle());
+    return handle && ::SetThreadPriority(handle, THREAD_PRIORITY_TIME_CRITICAL) != 0;
+}
 #else
 bool audioThreadsAvailable() { return true; }
 

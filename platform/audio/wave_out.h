@@ -1,10 +1,13 @@
 // Sound output in the shape of the waveOut interface: open a device for a
 // PCM format, prepare and write one wave buffer that plays in an endless
-// loop, ask how many bytes have been played, reset and close. On Windows the
-// names are WinMM's own (its constants are macros: name them unqualified);
-// elsewhere they are ours (wave_out_stand_in.h), with the same values and
-// layouts, and the device behind them is one of the backends chosen with
-// selectAudioOutput. Below: what WinMM lacks, on every platform.
+// loop, ask how many bytes have been played, reset and close. The functions
+// are ours on every platform, in namespace zemb, and the device behind a
+// handle is one of the backends chosen with selectAudioOutput (the sound
+// device, null, capture). The records and constants are WinMM's on Windows
+// (its constants are macros: name them unqualified) and our stand-ins
+// elsewhere (wave_out_stand_in.h), with the same values and layouts; only
+// the WinMM sound device calls WinMM's own waveOut functions. Below the
+// interface: what WinMM lacks, on every platform.
 #pragma once
 
 #include "platform/system/win_types.h"
@@ -14,21 +17,18 @@
 #include <mmsystem.h>
 
 namespace zemb {
-using ::HWAVEOUT;
 using ::MMRESULT;
 using ::MMTIME;
 using ::WAVEFORMATEX;
 using ::WAVEHDR;
-using ::waveOutClose;
-using ::waveOutGetPosition;
-using ::waveOutOpen;
-using ::waveOutPrepareHeader;
-using ::waveOutReset;
-using ::waveOutUnprepareHeader;
-using ::waveOutWrite;
+
+// A wave-out handle is the backend that plays.
+class AudioDevice;
+using HWAVEOUT = AudioDevice*;
 }  // namespace zemb
 #else
 #include "platform/audio/wave_out_stand_in.h"
+#endif
 
 namespace zemb {
 
@@ -46,11 +46,6 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, WAVEHDR* header, UINT size);
 // Stops playing; the buffer is no longer read afterwards.
 MMRESULT waveOutReset(HWAVEOUT handle);
 MMRESULT waveOutClose(HWAVEOUT handle);
-
-}  // namespace zemb
-#endif
-
-namespace zemb {
 
 // waveOutWrite starting at `startByte` of the buffer (a whole frame, inside
 // it): the first pass skips the bytes before it, and the played-byte count

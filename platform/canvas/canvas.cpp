@@ -22,8 +22,9 @@ std::uint32_t Canvas::pixel(int x, int y) const {
 }
 
 void Canvas::setClip(const RECT& rect) {
-    clip_ = {std::clamp(rect.left, 0, width_), std::clamp(rect.top, 0, height_), std::clamp(rect.right, 0, width_),
-             std::clamp(rect.bottom, 0, height_)};
+    // RECT's members are LONG: 32 bits, but `long` on Windows.
+    clip_ = {std::clamp<LONG>(rect.left, 0, width_), std::clamp<LONG>(rect.top, 0, height_),
+             std::clamp<LONG>(rect.right, 0, width_), std::clamp<LONG>(rect.bottom, 0, height_)};
 }
 
 void Canvas::resetClip() { clip_ = {0, 0, width_, height_}; }
@@ -63,7 +64,7 @@ void Canvas::roundRect(const RECT& r, int ellipseWidth, int ellipseHeight, std::
     const int y0 = std::max(r.top, clip_.top), y1 = std::min(r.bottom, clip_.bottom);
     for (int y = y0; y < y1; ++y) {
         const Span row = span(y), above = span(y - 1), below = span(y + 1);
-        const int x0 = std::max(row.x0, clip_.left), x1 = std::min(row.x1, clip_.right);
+        const int x0 = std::max<LONG>(row.x0, clip_.left), x1 = std::min<LONG>(row.x1, clip_.right);
         for (int x = x0; x < x1; ++x) {
             const bool edge = x == row.x0 || x == row.x1 - 1 || x < above.x0 || x >= above.x1 || x < below.x0 ||
                               x >= below.x1;

@@ -1,8 +1,9 @@
-// Text rasteriser (FreeType): antialiased single-line text into an 8-bit
-// coverage mask. The face is a system font of family "Impact" when fontconfig
-// finds one, else a condensed bold face embedded in the program, so that
-// nothing is read from disk unless the system offers Impact. Safe to call from
-// any thread (calls are serialised).
+// Text rasteriser (FreeType on Linux, GDI on Windows, stb_truetype in the
+// browser): antialiased single-line text into an 8-bit coverage mask. The
+// face is a system font of family "Impact" when the system has one, else a
+// condensed bold face embedded in the program, so that nothing is read from
+// disk unless the system offers Impact. Safe to call from any thread (calls
+// are serialised).
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,13 @@
 
 namespace zemb {
 
+// The rasteriser: "freetype", "gdi" or "stb_truetype". Each draws the same
+// face at the same places and sizes; the antialiased pixels are its own.
+extern const char* const kTextRasteriserName;
+
 // Which face the rasteriser uses.
 enum class FaceChoice {
-    SystemImpactFirst,  // "Impact" through fontconfig if present, else the embedded face
+    SystemImpactFirst,  // the system's "Impact" if present, else the embedded face
     EmbeddedOnly,       // always the embedded face (tests pin it this way)
 };
 

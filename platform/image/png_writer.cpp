@@ -132,13 +132,4 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
     return encoder.write(path, width, height, rgba, error);
 }
 
-void bgraToRgba(const std::uint8_t* bgra, std::uint8_t* rgba, std::size_t count, bool opaque) {
-    for (std::size_t i = 0; i < count; ++i) {
-        rgba[4 * i + 0] = bgra[4 * i + 2];
-        rgba[4 * i + 1] = bgra[4 * i + 1];
-        rgba[4 * i + 2] = bgra[4 * i + 0];
-        rgba[4 * i + 3] = opaque ? 255 : bgra[4 * i + 3];
-    }
-}
-
 }  // namespace zemb

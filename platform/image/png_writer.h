@@ -1,6 +1,7 @@
 // PNG output: 8-bit RGBA images, each row filtered with the same PNG filter and
 // the whole compressed at once by libdeflate, chosen for speed (capture frames)
-// at sizes close to libpng's defaults.
+// at sizes close to libpng's defaults. (The Windows build writes them with
+// stb_image_write: platform/image/stb.)
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,14 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
 
 // Converts `count` pixels stored blue, green, red, alpha (the texture layout) to
 // red, green, blue, alpha; `rgba` receives 4 × count bytes. With `opaque` every
-// alpha byte becomes 255.
-void bgraToRgba(const std::uint8_t* bgra, std::uint8_t* rgba, std::size_t count, bool opaque = false);
+// alpha byte becomes 255. (Here, for every PNG writer: libpng's, stb's.)
+inline void bgraToRgba(const std::uint8_t* bgra, std::uint8_t* rgba, std::size_t count, bool opaque = false) {
+    for (std::size_t i = 0; i < count; ++i) {
+        rgba[4 * i + 0] = bgra[4 * i + 2];
+        rgba[4 * i + 1] = bgra[4 * i + 1];
+        rgba[4 * i + 2] = bgra[4 * i + 0];
+        rgba[4 * i + 3] = opaque ? 255 : bgra[4 * i + 3];
+    }
+}
 
 }  // namespace zemb

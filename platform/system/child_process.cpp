@@ -96,8 +96,8 @@ ChildProcess::~ChildProcess() { finish(); }
 
 bool ChildProcess::write(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
-    while (size > 0 && stdinFd_ >= 0) {
-        const ssize_t n = ::write(stdinFd_, bytes, size);
+    while (size > 0 && input_ >= 0) {
+        const ssize_t n = ::write(static_cast<int>(input_), bytes, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -124,9 +124,9 @@ std::size_t ChildProcess::growPipe(std::size_t bytes) {
 int ChildProcess::finish() {
     if (finished_) return exitCode_;
     finished_ = true;
-    if (stdinFd_ >= 0) close(stdinFd_);
-    stdinFd_ = -1;
-    exitCode_ = waitFor(pid_);
+    if (input_ >= 0) close(static_cast<int>(input_));
+    input_ = -1;
+    exitCode_ = waitFor(static_cast<int>(process_));
     return exitCode_;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,9 @@ public:
     int finish();
 
 private:
-    ChildProcess(int pid, int stdinFd) : pid_(pid), stdinFd_(stdinFd) {}
-    int pid_;
-    int stdinFd_;
+    ChildProcess(std::intptr_t process, std::intptr_t input) : process_(process), input_(input) {}
+    std::intptr_t process_;  // the process: its id, or its handle on Windows
+    std::intptr_t input_;    // the pipe's writing end: a descriptor, or a handle on Windows; -1 once closed
     int exitCode_ = -1;
     bool finished_ = false;
 };

@@ -1,5 +1,6 @@
 // TextOp and the font rasteriser, on the embedded face.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "platform/font/embedded_font.h"
@@ -94,9 +95,15 @@ TEST_F(TextOpTest, EmptyTextAndZeroHeightGiveTransparentBlack) {
     EXPECT_EQ(slotHash(0), slotHash(1));
 }
 
+// The antialiased pixels are the rasteriser's own: each has its bytes pinned.
 TEST_F(TextOpTest, StableHash) {
+    const std::map<std::string, std::uint64_t> expected = {
+        {"freetype", 0xD90EEA0B1877F7A8ull},
+        {"gdi", 0x7F91405D3B46B189ull},  // as Wine's GDI draws it, where the Windows tests run
+    };
+    ASSERT_EQ(expected.count(kTextRasteriserName), 1u) << "no hash for " << kTextRasteriserName;
     run(textRecord(2, "Vindra zemb \x80\xe9", 8, 100, 48, 250, 180, 40));
-    EXPECT_EQ(slotHash(2), 0xD90EEA0B1877F7A8ull);
+    EXPECT_EQ(slotHash(2), expected.at(kTextRasteriserName));
 }
 
 TEST(TextRasteriser, WidthGrowsWithTextAndHeight) {

@@ -140,6 +140,8 @@ int layOut(FT_Face face, std::string_view text, Draw draw) {
 
 }  // namespace
 
+const char* const kTextRasteriserName = "freetype";
+
 void setFaceChoice(FaceChoice choice) {
     FaceState& s = state();
     std::lock_guard lock(s.mutex);

@@ -103,6 +103,8 @@ int layOut(const Face& f, std::string_view text, float scale, Draw draw) {
 
 }  // namespace
 
+const char* const kTextRasteriserName = "stb_truetype";
+
 void setFaceChoice(FaceChoice) {}  // only the embedded face exists here
 
 FaceInfo activeFace() { return face().description; }

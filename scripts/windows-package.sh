@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The Windows programs of `make windows`, gathered and checked:
+#   OUT/zemb.exe (64-bit), OUT/zemb32.exe (32-bit), OUT/zembtool.exe (64-bit),
+#   OUT/README.txt, and ZIP holding the four in a folder zemb-windows/.
+# Prints each program's size and the DLLs it imports, and fails when one
+# imports a DLL that Windows does not ship (d3d8.dll is loaded at run time).
+# Until the 64-bit build has a `zemb` program, zemb.exe and zemb32.exe are
+# left out with a note.
+# Usage: scripts/windows-package.sh BUILD_WIN64 BUILD_WIN32 OUT ZIP
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+  echo "usage: $0 BUILD_WIN64 BUILD_WIN32 OUT ZIP" >&2
+  exit 2
+fi
+build64=$1 build32=$2 out=$3 zip=$(realpath -m "$4")
+
+# Whether a DLL is one of Windows' own that a program may import.
+system_dll() {
+  case "$(echo "$1" | tr '[:upper:]' '[:lower:]')" in
+    kernel32.dll | user32.dll | gdi32.dll | winmm.dll | advapi32.dll | msvcrt.dll | shell32.dll | ole32.dll | \
+      oleaut32.dll | comctl32.dll | comdlg32.dll | imm32.dll | version.dll | ws2_32.dll | dwmapi.dll | uxtheme.dll)
+      return 0 ;;
+  esac
+  return 1
+}
+
+# The file of `program` in a build's windows-programs.txt ("" when not listed).
+program_file() {
+  local list="$1/windows-programs.txt"
+  [ -f "$list" ] || { echo "windows-package: $list missing: configure $1 first" >&2; exit 1; }
+  awk -v name="$2" '$1 == name { sub(/^[^ ]+ /, ""); print; exit }' "$list"
+}
+
+# Copies a built program into OUT without its symbols.
+take() {
+  local file=$1 dest=$2 strip=$3
+  [ -f "$file" ] || { echo "windows-package: $file was not built" >&2; exit 1; }
+  "$strip" --strip-all -o "$out/$dest" "$file"
+}
+
+rm -rf "$out"
+mkdir -p "$out" "$(dirname "$zip")"
+names=()
+zemb64=$(program_file "$build64" zemb)
+zemb32=$(program_file "$build32" zemb)
+if [ -n "$zemb64" ]; then
+  take "$zemb64" zemb.exe x86_64-w64-mingw32-strip
+  names+=(zemb.exe)
+else
+  echo "note: no zemb program in $build64 yet (app/win32 defines none): zemb.exe left out"
+fi
+if [ -n "$zemb32" ]; then
+  take "$zemb32" zemb32.exe i686-w64-mingw32-strip
+  names+=(zemb32.exe)
+else
+  echo "note: no zemb program in $build32 yet (app/win32 defines none): zemb32.exe left out"
+fi
+take "$(program_file "$build64" zembtool)" zembtool.exe x86_64-w64-mingw32-strip
+names+=(zembtool.exe)
+
+# Windows' line ends.
+sed 's/$/\r/' > "$out/README.txt" <<'EOF'
+zemb for Windows
+================
+
+zemb.exe      the demo (64-bit Windows)
+zemb32.exe    the same demo for 32-bit Windows
+zembtool.exe  the content author's tool (64-bit): texture groups, meshes,
+              scenes and the music as JSON, images and WAV files
+
+Run zemb.exe (or zemb32.exe): the set-up dialog offers the display's modes;
+pick one and press "go". Escape ends the demo, space skips to the next part.
+`zemb.exe --help` lists the options (a window instead of full screen, a
+capture to PNG frames and music.wav, ...); `zembtool.exe --help` the tool's
+commands.
+
+The programs need nothing but Windows itself: Direct3D 8 (d3d8.dll), WinMM
+for the sound and GDI for the text all come with it. Without a sound device
+the demo plays silently.
+EOF
+names+=(README.txt)
+
+# The zip: the files in a folder of their own, without extra file attributes.
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/zemb-windows"
+for name in "${names[@]}"; do cp "$out/$name" "$stage/zemb-windows/"; done
+rm -f "$zip"
+(cd "$stage" && zip -q -X -r "$zip.tmp" zemb-windows)
+mv "$zip.tmp" "$zip"
+
+status=0
+for name in "${names[@]}"; do
+  case "$name" in *.exe) ;; *) continue ;; esac
+  file="$out/$name"
+  objdump=x86_64-w64-mingw32-objdump
+  [ "$name" = zemb32.exe ] && objdump=i686-w64-mingw32-objdump
+  dlls=$("$objdump" -p "$file" | awk '/DLL Name:/ { print $3 }')
+  printf '%-13s %9d bytes  imports: %s\n' "$name" "$(stat -c %s "$file")" "$(echo $dlls)"
+  for dll in $dlls; do
+    if ! system_dll "$dll"; then
+      echo "error: $name imports $dll, which Windows does not ship" >&2
+      status=1
+    fi
+  done
+done
+printf '%-13s %9d bytes\n' "$(basename "$zip")" "$(stat -c %s "$zip")"
+exit $status
