@@ -112,7 +112,7 @@ std::size_t ChildProcess::growPipe(std::size_t bytes) {
 #ifdef F_SETPIPE_SZ
     // Above the limit the kernel refuses: try halves down to the default size.
     for (; bytes >= 65536; bytes /= 2) {
-        const int granted = fcntl(stdinFd_, F_SETPIPE_SZ, static_cast<int>(bytes));
+        const int granted = fcntl(static_cast<int>(input_), F_SETPIPE_SZ, static_cast<int>(bytes));
         if (granted > 0) return static_cast<std::size_t>(granted);
     }
 #else

@@ -188,6 +188,9 @@ bool ChildProcess::write(const void* data, std::size_t size) {
     return size == 0;
 }
 
+// Windows sizes its pipes when they are made.
+std::size_t ChildProcess::growPipe(std::size_t) { return 0; }
+
 int ChildProcess::finish() {
     if (finished_) return exitCode_;
     finished_ = true;
