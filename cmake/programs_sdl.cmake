@@ -9,7 +9,7 @@ if(ZEMB_BENCH)
 endif()
 
 zemb_library(zemb_system    DIRS platform/system         DEPS zemb_platform)
-zemb_library(zemb_image     DIRS platform/image          DEPS zemb_platform PNG::PNG PkgConfig::DEFLATE)
+zemb_library(zemb_image     DIRS platform/image platform/image/libpng DEPS zemb_platform PNG::PNG PkgConfig::DEFLATE)
 zemb_library(zemb_run       DIRS app/run                 DEPS zemb_runtime zemb_shell zemb_driver zemb_content zemb_music
              zemb_audio zemb_image zemb_system zemb_video_backend)
 target_compile_definitions(zemb_run PRIVATE ZEMB_VERSION="${PROJECT_VERSION}")

@@ -18,8 +18,8 @@ target_include_directories(nlohmann_json SYSTEM INTERFACE ${json_include})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
 zemb_library(zemb_system    DIRS platform/system/win32   DEPS zemb_platform)
-zemb_library(zemb_image     DIRS platform/image/stb      DEPS zemb_platform ZLIB::ZLIB)
-target_include_directories(zemb_image SYSTEM PRIVATE /usr/include/stb)  # stb_image, stb_image_write (libstb-dev)
+zemb_library(zemb_image     DIRS platform/image platform/image/stb DEPS zemb_platform ZLIB::ZLIB)
+target_include_directories(zemb_image SYSTEM PRIVATE /usr/include/stb)  # stb_image (libstb-dev)
 zemb_library(zemb_run       DIRS app/run                 DEPS zemb_runtime zemb_shell zemb_driver zemb_content zemb_music
              zemb_audio zemb_image zemb_system zemb_video_backend)
 target_compile_definitions(zemb_run PRIVATE ZEMB_VERSION="${PROJECT_VERSION}")

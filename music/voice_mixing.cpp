@@ -209,30 +209,42 @@ void wrapForward(Voice& v, const Sample& s) {
 // many as the step needs. Two reflections in a row move the position by
 // exactly two loop lengths, so long chains are shortened by whole periods.
 void reflectPingPong(Voice& v, const Sample& s) {
-    using Wide = __int128;  // positions and loop lengths in 32.32, with room for twice a loop
-    const Wide loop = Wide{s.loopLength} << 32;
-    const Wide start = Wide{s.loopStart} << 32;
+    // The position relative to the loop start, x = frames * 2^32 + fraction,
+    // with whole frames signed in 64 bits (loops and positions stay below 2^33
+    // frames) and the fraction apart: a reflection one fraction unit short
+    // turns the fraction into its complement, and whole periods of 2 loop
+    // lengths come off the frames alone.
+    const std::int64_t loop = s.loopLength;
     // A backward move past frame 0 has wrapped the unsigned position: read it
     // as signed (real positions stay far below 2^63).
-    Wide x = Wide{static_cast<std::int64_t>(v.position)} - start;  // relative to the loop start
+    std::int64_t frames = (static_cast<std::int64_t>(v.position) >> 32) - std::int64_t{s.loopStart};
+    std::uint32_t fraction = static_cast<std::uint32_t>(v.position & kFractionMask);
     bool forward = v.direction != kBackward;
-    auto reflectAtStart = [&] { x = -x - 1; forward = true; };
-    auto reflectAtEnd = [&] { x = 2 * loop - x - 1; forward = false; };
+    auto reflectAtStart = [&] {  // x = -x - 1
+        frames = -frames - 1;
+        fraction = ~fraction;
+        forward = true;
+    };
+    auto reflectAtEnd = [&] {  // x = 2 loop - x - 1
+        frames = 2 * loop - frames - 1;
+        fraction = ~fraction;
+        forward = false;
+    };
     if (forward) reflectAtEnd();
     else reflectAtStart();
     for (;;) {
-        if (forward && x >= loop) {
-            if (x >= 2 * loop) x %= 2 * loop;
+        if (forward && frames >= loop) {
+            if (frames >= 2 * loop) frames %= 2 * loop;
             else reflectAtEnd();
-        } else if (!forward && x < 0) {
-            if (x < -2 * loop) x = -((-x - 1) % (2 * loop)) - 1;
+        } else if (!forward && frames < 0) {
+            if (frames < -2 * loop) frames = -((-frames - 1) % (2 * loop)) - 1;  // fraction kept
             else reflectAtStart();
         } else {
             break;
         }
     }
-    const Wide position = start + x;  // below 0 only a fraction short of a loop start at 0
-    v.position = position < 0 ? 0 : static_cast<std::uint64_t>(position);
+    const std::int64_t start = std::int64_t{s.loopStart} + frames;  // below 0 only short of a loop start at 0
+    v.position = start < 0 ? 0 : (static_cast<std::uint64_t>(start) << 32) | fraction;
     v.direction = forward ? kForward : kBackward;
 }
 

@@ -14,6 +14,7 @@
 Exit status 0 when everything holds. Every step is bounded in time.
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -45,7 +46,9 @@ class Wine:
     def __init__(self, work):
         self.prefix = os.path.join(work, "prefix")
         self.display = ":%d" % (90 + os.getpid() % 50)
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        # A 640 x 480 screen: the demo's full-screen back buffer has that size, and Xvfb
+        # offers no other display mode to switch to.
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "640x480x24", "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1.5)
         self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", DISPLAY=self.display,
@@ -79,14 +82,36 @@ def wait_for_window(wine, pattern, seconds):
     return None, None
 
 
+# Where Wine's Direct3D 8 is known to differ from the interface's rules, by
+# (frame, x, y): the pixel it shows there. Direct3D puts pixel centres on
+# integer coordinates, so the top-left pixel of a full-screen quad samples the
+# texture exactly at v = 0 (texel row 0, red), which our GL device does; Wine
+# shifts the picture by a little less than half a pixel (its rasterisation
+# offset), so row 0 samples just above v = 0 and the wrapped address takes the
+# last row (blue). Every other probe matches.
+WINE_KNOWN = {("textured", 0, 0): [0, 0, 255]}
+
+
 def selftest(wine, exe_dir, work):
     out = os.path.join(work, "selftest")
     r = run(wine.command(os.path.join(exe_dir, "zembtool.exe"), "renderer", "selftest", "--out", "Z:" + out),
             env=wine.env, timeout=180)
-    log("renderer selftest: exit %d %s" % (r.returncode, r.stdout.strip()[:2000]))
-    if r.returncode != 0:
-        sys.stderr.write(r.stderr)
-    return r.returncode == 0
+    log("renderer selftest: exit %d" % r.returncode)
+    try:
+        report = json.loads(r.stdout)
+    except ValueError:
+        log("no report: %s %s" % (r.stdout.strip()[:500], r.stderr.strip()[:500]))
+        return False
+    log("renderer: %s" % report.get("renderer"))
+    ok = len(report.get("frames", [])) == 8
+    for frame in report.get("frames", []):
+        unexplained = [m for m in frame.get("mismatches", [])
+                       if WINE_KNOWN.get((frame["name"], m["x"], m["y"])) != m["got"]]
+        known = len(frame.get("mismatches", [])) - len(unexplained)
+        log("  %-12s %s%s" % (frame["name"], "matches" if not unexplained else "DIFFERS: %s" % unexplained,
+                              " (%d known difference of Wine's)" % known if known else ""))
+        ok &= not unexplained
+    return ok
 
 
 def interactive(wine, exe_dir, work):

@@ -32,7 +32,10 @@ void setDebugSink(DebugSink sink, void* context) {
 
 void OutputDebugStringA(const char* text) {
     if (DebugSink sink = gSink.load()) sink(text, gSinkContext.load());
-    if (debugTraceEnabled()) std::fputs(text, stderr);
+    if (debugTraceEnabled()) {
+        std::fputs(text, stderr);
+        std::fflush(stderr);  // a file or pipe buffers it on some systems; a trace is read as it comes
+    }
 }
 
 }  // namespace zemb

@@ -1,6 +1,6 @@
 #include "platform/image/png_writer.h"
 
-#include <libdeflate.h>
+#include "platform/image/deflate.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,9 +10,8 @@ namespace zemb {
 
 namespace {
 
-// The speed and size of these were measured on capture frames (README, capture):
-// the Up filter on every row, libdeflate at this level.
-constexpr int kCompressionLevel = 1;
+// The speed and size of this were measured on capture frames (README, capture):
+// the Up filter on every row (and the deflater's level).
 constexpr std::uint8_t kFilterUp = 2;
 // One IDAT chunk holds at most 2^31 - 1 bytes; larger images are refused.
 constexpr std::size_t kMaxFilteredBytes = std::size_t(1) << 30;
@@ -36,7 +35,7 @@ void chunkHead(std::uint8_t* at, std::uint32_t length, const char* type) {
 
 // The checksum after the chunk whose head is at `at`: over type and data.
 void chunkCrc(std::uint8_t* at, std::uint32_t length) {
-    put32(at + 8 + length, std::uint32_t(libdeflate_crc32(0, at + 4, 4 + std::size_t(length))));
+    put32(at + 8 + length, crc32Of(0, at + 4, 4 + std::size_t(length)));
 }
 
 // Each row: its filter byte, then every byte minus the one above it (row 0 is
@@ -64,19 +63,20 @@ bool fail(std::string* error, const std::string& message) {
 
 }  // namespace
 
-PngEncoder::PngEncoder() : compressor_(libdeflate_alloc_compressor(kCompressionLevel)) {}
+PngEncoder::PngEncoder() : deflater_(newDeflater()) {}
 
-PngEncoder::~PngEncoder() { libdeflate_free_compressor(compressor_); }
+PngEncoder::~PngEncoder() { freeDeflater(deflater_); }
 
 const std::vector<std::uint8_t>& PngEncoder::encode(int width, int height, const std::uint8_t* rgba) {
     file_.clear();
-    if (!compressor_ || width <= 0 || height <= 0 || !rgba) return file_;
+    if (!deflater_ || width <= 0 || height <= 0 || !rgba) return file_;
     const std::size_t filteredBytes = (std::size_t(width) * 4 + 1) * std::size_t(height);
     if (width > 1000000 || height > 1000000 || filteredBytes > kMaxFilteredBytes) return file_;
     filtered_.resize(filteredBytes);
     filterRows(width, height, rgba, filtered_.data());
 
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, filteredBytes);
+    const std::size_t bound = deflateBound(deflater_, filteredBytes);
+    if (bound == 0) return file_;
     file_.resize(kHeaderBytes + bound + kTrailerBytes);
     std::uint8_t* at = file_.data();
     std::memcpy(at, kSignature, 8);
@@ -90,7 +90,7 @@ const std::vector<std::uint8_t>& PngEncoder::encode(int width, int height, const
 
     std::uint8_t* data = at + 33;
     const std::size_t compressed =
-        libdeflate_zlib_compress(compressor_, filtered_.data(), filteredBytes, data + 8, bound);
+        deflateZlib(deflater_, filtered_.data(), filteredBytes, data + 8, bound);
     if (compressed == 0) {
         file_.clear();
         return file_;

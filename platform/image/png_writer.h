@@ -1,7 +1,6 @@
 // PNG output: 8-bit RGBA images, each row filtered with the same PNG filter and
-// the whole compressed at once by libdeflate, chosen for speed (capture frames)
-// at sizes close to libpng's defaults. (The Windows build writes them with
-// stb_image_write: platform/image/stb.)
+// the whole compressed at once (libdeflate, or zlib on Windows: deflate.h),
+// chosen for speed (capture frames) at sizes close to libpng's defaults.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +8,9 @@
 #include <string>
 #include <vector>
 
-struct libdeflate_compressor;
-
 namespace zemb {
+
+struct Deflater;
 
 // Encodes images to PNG, keeping its compressor and buffers from one image to
 // the next (one per thread: it is not shared).
@@ -32,7 +31,7 @@ public:
                std::string* error = nullptr);
 
 private:
-    libdeflate_compressor* compressor_ = nullptr;
+    Deflater* deflater_ = nullptr;
     std::vector<std::uint8_t> filtered_;
     std::vector<std::uint8_t> file_;
 };
@@ -45,7 +44,7 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
 
 // Converts `count` pixels stored blue, green, red, alpha (the texture layout) to
 // red, green, blue, alpha; `rgba` receives 4 × count bytes. With `opaque` every
-// alpha byte becomes 255. (Here, for every PNG writer: libpng's, stb's.)
+// alpha byte becomes 255.
 inline void bgraToRgba(const std::uint8_t* bgra, std::uint8_t* rgba, std::size_t count, bool opaque = false) {
     for (std::size_t i = 0; i < count; ++i) {
         rgba[4 * i + 0] = bgra[4 * i + 2];

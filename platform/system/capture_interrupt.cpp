@@ -2,10 +2,6 @@
 
 #include <atomic>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace zemb {
 
 namespace {
@@ -13,25 +9,10 @@ namespace {
 std::atomic<int> gReceived{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read and written from a signal handler");
 
-#if defined(_WIN32)
-BOOL WINAPI onConsoleEvent(DWORD event) {
-    gReceived.store(event == CTRL_C_EVENT ? SIGINT : SIGTERM);
-    return TRUE;  // handled: the frame loop stops the capture
-}
-#else
 extern "C" void onCaptureSignal(int signal) { gReceived.store(signal); }
-#endif
 
 }  // namespace
 
-#if defined(_WIN32)
-CaptureInterrupt::CaptureInterrupt() {
-    gReceived.store(0);
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-}
-
-CaptureInterrupt::~CaptureInterrupt() { SetConsoleCtrlHandler(onConsoleEvent, FALSE); }
-#else
 CaptureInterrupt::CaptureInterrupt() {
     gReceived.store(0);
     struct sigaction action {};
@@ -46,7 +27,6 @@ CaptureInterrupt::~CaptureInterrupt() {
     sigaction(SIGINT, &previousInt_, nullptr);
     sigaction(SIGTERM, &previousTerm_, nullptr);
 }
-#endif
 
 int CaptureInterrupt::received() { return gReceived.load(); }
 

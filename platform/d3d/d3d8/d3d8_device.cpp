@@ -75,7 +75,7 @@ void D3d8Device::SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) {
 
 HRESULT D3d8Device::GetDeviceCaps(D3DCAPS8* caps) { return device_->GetDeviceCaps(caps); }
 
-bool D3d8Device::setFrameReader(FrameReader reader, int downsample) {
+bool D3d8Device::setFrameReader(FrameReader reader, int downsample, FrameReadTiming) {
     if (reader && (downsample != 1 || (params_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) == 0)) return false;
     reader_ = std::move(reader);
     return true;

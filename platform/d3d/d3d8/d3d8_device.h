@@ -51,8 +51,11 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
                                  UINT primitiveCount) override;
     ULONG Release() override;
-    // Frames are read from the back buffer (it is lockable unless multisampled); no filtering down.
-    bool setFrameReader(FrameReader reader, int downsample = 1) override;
+    // Frames are read from the back buffer (it is lockable unless multisampled) during their own
+    // Present, whatever the timing asked; no filtering down.
+    bool setFrameReader(FrameReader reader, int downsample = 1,
+                        FrameReadTiming timing = FrameReadTiming::AtPresent) override;
+    void flushFrameReader() override {}
     void finish() override {}
 
     // Successful resets after a loss (tests, diagnostics).
