@@ -108,7 +108,7 @@ windows: configure
 	@cmake -S . -B $(BUILD_WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake -DCMAKE_BUILD_TYPE=Release \
 		-DZEMB_HOST_TOOLS=$(CURDIR)/$(BUILD)/content -DZEMB_WINDOWS_TESTS=OFF $(CMAKE_ARGS) \
 		> $(BUILD_WIN32).configure.log 2>&1 || (cat $(BUILD_WIN32).configure.log; exit 1)
-	@cmake --build $(BUILD_WIN32) -j $(JOBS) --target windows_programs
+	@cmake --build $(BUILD_WIN32) -j $(JOBS) --target zemb
 	@bash scripts/windows-package.sh $(BUILD_WIN64) $(BUILD_WIN32) $(WINDOWS_OUT) $(WINDOWS_ZIP)
 
 # The 64-bit build's tests under Wine, in a Wine prefix and an Xvfb display of

@@ -81,19 +81,24 @@ std::string readStream(const std::string& path, contentasm::StreamKind kind, std
     return {};
 }
 
+// `relative` inside `dir`, joined with the system's separator.
+std::string inDir(const std::string& dir, const std::string& relative) {
+    return (fs::path(dir) / relative).make_preferred().string();
+}
+
 std::string groupStem(const std::string& dir, int group) {
-    return dir + "/textures/group" + std::to_string(group);
+    return inDir(dir, "textures/group" + std::to_string(group));
 }
 
 std::string sceneStem(const std::string& dir, int part) {
-    return dir + "/scenes/part" + std::to_string(part + 1);
+    return inDir(dir, "scenes/part" + std::to_string(part + 1));
 }
 
 // The .xm files of DIR/music, sorted.
 std::vector<std::string> moduleFiles(const std::string& dir) {
     std::vector<std::string> found;
     std::error_code ec;
-    for (fs::directory_iterator it(dir + "/music", ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(inDir(dir, "music"), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         if (p.extension() == ".xm" && isFile(p.string())) found.push_back(p.string());
     }
@@ -192,10 +197,10 @@ ItemLoad loadSceneFile(const std::string& dir, int part, std::vector<std::uint8_
 ItemLoad loadMusicFile(const std::string& dir, std::vector<std::uint8_t>& bytes) {
     ItemLoad load;
     const std::vector<std::string> modules = moduleFiles(dir);
-    const std::string score = dir + "/music/score.txt";
+    const std::string score = inDir(dir, "music/score.txt");
     if (modules.size() > 1) {
         load.found = true;
-        load.source = dir + "/music";
+        load.source = inDir(dir, "music");
         load.error = load.source + ": more than one .xm file (keep one module there)";
         return load;
     }
@@ -227,7 +232,7 @@ std::string checkKeptImageTotal(const ContentFiles& files, const std::string& di
         if (!keepList.empty()) kept += keepList[0];
     }
     if (kept <= contentasm::kMaxKeptImages) return {};
-    return dir + "/textures: the four groups keep " + std::to_string(kept) + " images; the demo has room for " +
+    return inDir(dir, "textures") + ": the four groups keep " + std::to_string(kept) + " images; the demo has room for " +
            std::to_string(contentasm::kMaxKeptImages);
 }
 
@@ -263,7 +268,7 @@ std::vector<std::string> contentFilePaths(const std::string& dir) {
         paths.push_back(sceneStem(dir, p) + ".zsrc");
         paths.push_back(sceneStem(dir, p) + ".bin");
     }
-    paths.push_back(dir + "/music/score.txt");
+    paths.push_back(inDir(dir, "music/score.txt"));
     for (const auto& m : moduleFiles(dir)) paths.push_back(m);
     return paths;
 }

@@ -58,8 +58,8 @@ bool prepareTarget(const CaptureOptions& options, CaptureTarget& target, std::st
     target.ffmpeg = findProgram("ffmpeg");
     if (target.ffmpeg.empty()) {
         error = "writing " + options.out +
-                " needs the ffmpeg program, which is not installed (apt-get install ffmpeg), "
-                "or give a directory to get PNG frames and music.wav";
+                " needs the ffmpeg program, which is not installed (" + howToInstall("ffmpeg") +
+                "), or give a directory to get PNG frames and music.wav";
         return false;
     }
     if (!prepareVideoDestination(options.out, error)) return false;

@@ -15,6 +15,8 @@ extern char** environ;
 
 namespace zemb {
 
+std::string howToInstall(const std::string& name) { return "apt-get install " + name; }
+
 std::string findProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : std::string();
     const char* path = std::getenv("PATH");

@@ -12,6 +12,8 @@ namespace zemb {
 
 // Full path of `name` found on PATH, or "" when it is not installed.
 std::string findProgram(const std::string& name);
+// How a user gets `name` onto this system, for messages ("apt-get install NAME").
+std::string howToInstall(const std::string& name);
 
 class ChildProcess {
 public:

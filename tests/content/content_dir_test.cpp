@@ -45,7 +45,8 @@ protected:
         std::ofstream(dir_ / relative, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
+    // As the loader names files: joined with the system's separator.
+    std::string path(const std::string& relative) const { return (dir_ / relative).make_preferred().string(); }
 
     fs::path dir_;
 };

@@ -1,10 +1,9 @@
-// The embedded content: it checks clean, uses every operator, blend mode and
-// coordinate source, keeps ten images, gives every part one animated camera,
-// and builds and renders at both geometry detail levels.
+// The embedded content uses every operator, blend mode and coordinate source,
+// keeps ten images, gives every part one animated camera, and builds and
+// renders at both geometry detail levels (zembtool checks it clean:
+// content_tool_test.cpp).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "content/embedded.h"
@@ -15,7 +14,6 @@
 #include "platform/d3d/trace_device.h"
 #include "content/registry/register_operators.h"
 #include "scene/scene_record.h"
-#include "support/run_command.h"
 #include "texture/group_file.h"
 #include "texture/texture_store.h"
 
@@ -26,19 +24,6 @@ class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override { registerAllOperators(); }
 };
-
-TEST_F(ContentTest, SceneStreamsCheckCleanWithZembtool) {
-    for (int p = 0; p < kPartCount; ++p) {
-        const std::string path = ::testing::TempDir() + "content_part" + std::to_string(p + 1) + ".bin";
-        const EmbeddedBytes s = sceneStream(p);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.data), static_cast<std::streamsize>(s.size));
-        const CommandResult r = runCommand(builtProgram("zembtool") + " scene check " + path);
-        EXPECT_EQ(r.exitCode, 0) << "part " << p + 1 << ": " << r.out << r.err;
-        const auto json = nlohmann::json::parse(r.out, nullptr, false);
-        ASSERT_FALSE(json.is_discarded()) << r.out;
-        EXPECT_TRUE(json["problems"].empty()) << json.dump(2);
-    }
-}
 
 TEST_F(ContentTest, TextureGroupsAreSoundAndKeepTenImages) {
     int kept = 0;

@@ -1,10 +1,13 @@
-// zembtool content: asm writes the stream, disasm prints source that assembles
+// zembtool scene check finds the embedded scene streams clean; zembtool
+// content: asm writes the stream, disasm prints source that assembles
 // to the same bytes, bad input gives one line naming file and line, exit 2.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
+#include "content/embedded.h"
 #include "support/run_command.h"
 
 namespace zemb::test {
@@ -13,6 +16,19 @@ namespace {
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ContentToolTest, EmbeddedSceneStreamsCheckClean) {
+    for (int p = 0; p < kPartCount; ++p) {
+        const std::string path = ::testing::TempDir() + "content_part" + std::to_string(p + 1) + ".bin";
+        const EmbeddedBytes s = sceneStream(p);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.data), static_cast<std::streamsize>(s.size));
+        const CommandResult r = runCommand(builtProgram("zembtool") + " scene check " + path);
+        EXPECT_EQ(r.exitCode, 0) << "part " << p + 1 << ": " << r.out << r.err;
+        const auto json = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(json.is_discarded()) << r.out;
+        EXPECT_TRUE(json["problems"].empty()) << json.dump(2);
+    }
 }
 
 TEST(ContentToolTest, AssemblesAndDisassemblesAContentFile) {

@@ -1,32 +1,12 @@
 // The effects and volume-column commands the player does not act on, found in
-// modules built in code, and `zembtool music check` printing them as JSON.
+// modules built in code (`zembtool music check`: music_command_test.cpp).
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "music/ignored_commands.h"
 #include "music_fixture.h"
-#include "support/run_command.h"
 
 namespace zemb::test {
 namespace {
-
-// Two orders of one pattern: a vibrato and a volume slide among commands the player does act on.
-XmModule moduleWithVibratoAndVolumeSlide() {
-    XmModule m;
-    m.channels = 4;
-    m.orders = {0, 0};
-    m.patterns.resize(1);
-    m.patterns[0].at(0, 0, 4) = {49, 1, 0x40, 0x0F, 0x06};  // set volume, set speed
-    m.patterns[0].at(2, 1, 4) = {49, 1, 0, 0x4, 0x37};      // vibrato
-    m.patterns[0].at(5, 3, 4) = {0, 0, 0, 0xA, 0x0F};       // volume slide
-    m.patterns[0].at(7, 2, 4) = {0, 0, 0x65, 0x8, 0x80};    // volume-column slide down, set panning
-    m.patterns[0].at(9, 0, 4) = {0, 0, 0, 0xE, 0xB2};       // fine volume slide down
-    m.patterns[0].at(11, 1, 4) = {0, 0, 0, 0x0, 0x00};      // an empty effect column
-    m.instruments.push_back(simpleInstrument({0, 60, 0, -60}, 1, 0, 4));
-    return m;
-}
 
 TEST(IgnoredCommands, FindsExactlyTheVibratoAndTheVolumeSlideInPlayOrder) {
     SongPtr song = loadModule(moduleWithVibratoAndVolumeSlide());
@@ -79,28 +59,6 @@ TEST(IgnoredCommands, VolumeColumn) {
     EXPECT_EQ(ignoredVolumeCommand(0x5A), "volume column 5A (no command)");
     EXPECT_EQ(ignoredVolumeCommand(0xA4), "volume column Ax set vibrato speed");
     EXPECT_EQ(ignoredVolumeCommand(0xB2), "volume column Bx vibrato");
-}
-
-TEST(MusicCheck, PrintsTheIgnoredCommandsAsJson) {
-    const std::string tool = builtProgram("zembtool");
-    if (!std::ifstream(tool)) GTEST_SKIP() << "zembtool is not built";
-    const std::string path = std::string(ZEMB_BINARY_DIR) + "/music_check_test.xm";
-    const std::vector<std::uint8_t> bytes = writeXm(moduleWithVibratoAndVolumeSlide());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    const CommandResult r = runCommand(tool + " music check " + path);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const nlohmann::json j = nlohmann::json::parse(r.out);
-    EXPECT_EQ(j["file"], path);
-    EXPECT_EQ(j["ignoredCount"], 4);
-    ASSERT_EQ(j["ignored"].size(), 4u);
-    EXPECT_EQ(j["ignored"][0], nlohmann::json::parse(
-                                   R"({"order":0,"pattern":0,"row":2,"channel":1,"effect":"4xy vibrato"})"));
-    EXPECT_EQ(j["ignored"][3]["effect"], "Axy volume slide");
-
-    std::ofstream(path, std::ios::binary) << "not a module";
-    EXPECT_EQ(runCommand(tool + " music check " + path).exitCode, 2);
-    EXPECT_EQ(runCommand(tool + " music check " + path + ".missing").exitCode, 2);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// zembtool music: info, render and the one-line errors for bad input.
+// zembtool music: info, render, check (the ignored commands as JSON) and the
+// one-line errors for bad input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,8 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "music_fixture.h"
 #include "support/run_command.h"
-#include "music/xm_writer.h"
 
 namespace zemb::test {
 namespace {
@@ -82,6 +83,28 @@ TEST_F(MusicCommand, BadInputGetsOneLineAndStatusTwo) {
     }
     std::remove(bad.c_str());
     std::remove(text.c_str());
+}
+
+TEST(MusicCheck, PrintsTheIgnoredCommandsAsJson) {
+    const std::string tool = builtProgram("zembtool");
+    if (!std::ifstream(tool)) GTEST_SKIP() << "zembtool is not built";
+    const std::string path = std::string(ZEMB_BINARY_DIR) + "/music_check_test.xm";
+    const std::vector<std::uint8_t> bytes = writeXm(moduleWithVibratoAndVolumeSlide());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    const CommandResult r = runCommand(tool + " music check " + path);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["file"], path);
+    EXPECT_EQ(j["ignoredCount"], 4);
+    ASSERT_EQ(j["ignored"].size(), 4u);
+    EXPECT_EQ(j["ignored"][0], nlohmann::json::parse(
+                                   R"({"order":0,"pattern":0,"row":2,"channel":1,"effect":"4xy vibrato"})"));
+    EXPECT_EQ(j["ignored"][3]["effect"], "Axy volume slide");
+
+    std::ofstream(path, std::ios::binary) << "not a module";
+    EXPECT_EQ(runCommand(tool + " music check " + path).exitCode, 2);
+    EXPECT_EQ(runCommand(tool + " music check " + path + ".missing").exitCode, 2);
 }
 
 }  // namespace

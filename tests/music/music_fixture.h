@@ -38,6 +38,22 @@ inline SongPtr loadModule(const XmModule& module) {
     return song;
 }
 
+// Two orders of one pattern: a vibrato and a volume slide among commands the player does act on.
+inline XmModule moduleWithVibratoAndVolumeSlide() {
+    XmModule m;
+    m.channels = 4;
+    m.orders = {0, 0};
+    m.patterns.resize(1);
+    m.patterns[0].at(0, 0, 4) = {49, 1, 0x40, 0x0F, 0x06};  // set volume, set speed
+    m.patterns[0].at(2, 1, 4) = {49, 1, 0, 0x4, 0x37};      // vibrato
+    m.patterns[0].at(5, 3, 4) = {0, 0, 0, 0xA, 0x0F};       // volume slide
+    m.patterns[0].at(7, 2, 4) = {0, 0, 0x65, 0x8, 0x80};    // volume-column slide down, set panning
+    m.patterns[0].at(9, 0, 4) = {0, 0, 0, 0xE, 0xB2};       // fine volume slide down
+    m.patterns[0].at(11, 1, 4) = {0, 0, 0, 0x0, 0x00};      // an empty effect column
+    m.instruments.push_back(simpleInstrument({0, 60, 0, -60}, 1, 0, 4));
+    return m;
+}
+
 // A fresh mixer configured for 44,100 Hz before each test.
 class MusicTest : public ::testing::Test {
 protected:

@@ -133,6 +133,8 @@ int waitFor(HANDLE process) {
 
 }  // namespace
 
+std::string howToInstall(const std::string& name) { return "put " + name + ".exe in a folder on PATH"; }
+
 std::string findProgram(const std::string& name) {
     if (name.empty()) return {};
     if (name.find_first_of("/\\:") != std::string::npos) return withProgramExtension(name);
