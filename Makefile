@@ -112,11 +112,16 @@ windows: configure
 	@bash scripts/windows-package.sh $(BUILD_WIN64) $(BUILD_WIN32) $(WINDOWS_OUT) $(WINDOWS_ZIP)
 
 # The 64-bit build's tests under Wine, in a Wine prefix and an Xvfb display of
-# their own for the run (scripts/wine-run.sh), removed afterwards.
+# their own for the run (scripts/wine-run.sh), removed afterwards; then the
+# programs as a user runs them (scripts/windows_e2e.py): the renderer self-test
+# through Wine's Direct3D 8, the dialog, title and keys, a closed window, and
+# captures of every part against the Linux build's.
 test-windows: windows
 	@cmake --build $(BUILD_WIN64) -j $(JOBS)
 	@cd $(BUILD_WIN64) && timeout 1800 $(CURDIR)/scripts/wine-run.sh --session \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cmake --build $(BUILD) -j $(JOBS) --target zemb
+	@timeout 1200 /usr/bin/python3 scripts/windows_e2e.py --exe $(WINDOWS_OUT) --build $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WIN64) $(BUILD_WIN32) \
