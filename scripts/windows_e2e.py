@@ -8,7 +8,7 @@
 2. zemb.exe as a user starts it: the set-up dialog lists the modes, Enter
    ("go") starts the demo, the title shows part, time and fps, space skips to
    part 2, Escape ends with 0; a second run in a window ends with 0 when the
-   window is closed.
+   window is closed; without d3d8.dll it says what to install and ends with 1.
 3. Two seconds of each part captured under Wine and on Linux: per part, the
    mean absolute difference of the pixels and their correlation.
 Exit status 0 when everything holds. Every step is bounded in time.
@@ -175,6 +175,28 @@ def close_window(wine, exe_dir):
             proc.kill()
 
 
+def no_direct3d(wine, exe_dir):
+    """Without d3d8.dll (Wine told not to load it): the message box, then exit code 1."""
+    env = dict(wine.env, WINEDLLOVERRIDES=wine.env["WINEDLLOVERRIDES"] + ";d3d8=d")
+    proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe")), env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        box, _ = wait_for_window(wine, "^ERROR$", 60)
+        if not box:
+            log("without d3d8.dll: no message box")
+            return False
+        xdotool(wine, "key", "--window", box, "Return")
+        code = proc.wait(timeout=30)
+        log("without d3d8.dll: the message box, exit code %d" % code)
+        return code == 1
+    except subprocess.TimeoutExpired:
+        log("without d3d8.dll: zemb.exe did not end")
+        return False
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+
+
 def decode_png(path):
     """RGB bytes, width, height of an 8-bit RGB or RGBA PNG (no interlace)."""
     data = open(path, "rb").read()
@@ -260,7 +282,7 @@ def main():
     parser.add_argument("--build", required=True, help="the Linux build folder (zemb)")
     parser.add_argument("--work", help="folder for the prefix and the frames (default: a temporary one)")
     parser.add_argument("--parts", default="1,2,3,4,5,6")
-    parser.add_argument("--only", default="selftest,interactive,close,captures")
+    parser.add_argument("--only", default="selftest,interactive,close,nodirect3d,captures")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="zemb-wine-")
     os.makedirs(work, exist_ok=True)
@@ -274,6 +296,8 @@ def main():
             results["interactive"] = interactive(wine, args.exe, work)
         if "close" in steps:
             results["close"] = close_window(wine, args.exe)
+        if "nodirect3d" in steps:
+            results["nodirect3d"] = no_direct3d(wine, args.exe)
         if "captures" in steps:
             results["captures"] = captures(wine, args.exe, args.build, work,
                                            [int(p) for p in args.parts.split(",")])

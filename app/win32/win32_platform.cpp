@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
+#include "app/shell/message_box.h"
 #include "app/shell/setup_dialog.h"
 #include "app/win32/gdi_painter.h"
 #include "platform/debug/debug_output.h"
+#include "platform/d3d/d3d8/d3d8_direct3d.h"
 #include "platform/d3d/video.h"
 
 namespace zemb {
@@ -162,7 +165,15 @@ void registerMainClass(const WindowSpec& spec) {
 int Win32Platform::screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int Win32Platform::screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-IDirect3D8* Win32Platform::Direct3DCreate8(UINT sdkVersion) { return zemb::Direct3DCreate8(sdkVersion); }
+// Without d3d8.dll the program would not have started at all had it been
+// linked to it; loaded at run time, the user is told what to install.
+IDirect3D8* Win32Platform::Direct3DCreate8(UINT sdkVersion) {
+    if (!direct3DInstalled()) {
+        ::MessageBoxA(nullptr, kNoDirectXText, kNoDirectXCaption, MB_OK);
+        fatalExit(1);
+    }
+    return zemb::Direct3DCreate8(sdkVersion);
+}
 
 std::unique_ptr<ShellWindow> Win32Platform::createWindow(const WindowSpec& spec) {
     registerMainClass(spec);

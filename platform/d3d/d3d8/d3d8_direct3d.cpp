@@ -43,6 +43,8 @@ HWND hiddenWindow(UINT width, UINT height) {
 
 }  // namespace
 
+bool direct3DInstalled() { return createFunction() != nullptr; }
+
 ::IDirect3D8* systemDirect3D() {
     static ::IDirect3D8* real = [] {
         Direct3DCreate8Function create = createFunction();

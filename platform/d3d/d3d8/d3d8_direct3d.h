@@ -9,6 +9,8 @@ namespace zemb {
 
 // The real Direct3D 8 object from d3d8.dll (loaded once); null without it.
 ::IDirect3D8* systemDirect3D();
+// Whether d3d8.dll is there and offers Direct3DCreate8.
+bool direct3DInstalled();
 
 class D3d8Direct3D final : public IDirect3D8 {
 public:
