@@ -129,13 +129,13 @@ def interactive(wine, exe_dir, work):
         listed = re.search(r"setup dialog: (\d+) modes listed, (.*) selected", open(err.name).read())
         log("dialog: " + (listed.group(0) if listed else "no modes listed"))
         ok &= bool(listed) and int(listed.group(1)) > 0
-        xdotool(wine, "windowactivate", "--sync", dialog)
+        xdotool(wine, "windowfocus", "--sync", dialog)
         xdotool(wine, "key", "--window", dialog, "Return")
         main, title = wait_for_window(wine, r"Vindra Zemb Intro deluxe \[part 1/", 120)
         log("title: %s" % title)
         ok &= bool(main) and re.search(r"\[time = \d+\] \[fps = \d+\]", title or "") is not None
         if main:
-            xdotool(wine, "windowactivate", "--sync", main)
+            xdotool(wine, "windowfocus", "--sync", main)
             xdotool(wine, "key", "--window", main, "space")
             skipped, title2 = wait_for_window(wine, r"\[part 2/", 30)
             log("after space: %s" % title2)
@@ -153,48 +153,39 @@ def interactive(wine, exe_dir, work):
     return ok
 
 
-def close_window(wine, exe_dir):
-    exe = os.path.join(exe_dir, "zemb.exe")
-    proc = subprocess.Popen(wine.command(exe, "--windowed", "--mode", "640x480"), env=wine.env,
+def press_and_wait(wine, exe_dir, args, env, window, keys, expected_code, what):
+    """Starts zemb.exe, waits for a window whose name matches `window`, sends it
+    `keys` and expects the program to end with `expected_code`."""
+    proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), *args), env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        main, title = wait_for_window(wine, r"Vindra Zemb Intro deluxe \[part", 120)
-        if not main:
-            log("windowed run: no window")
+        found, _ = wait_for_window(wine, window, 120)
+        if not found:
+            log("%s: no window" % what)
             return False
-        xdotool(wine, "windowactivate", "--sync", main)
-        xdotool(wine, "key", "--window", main, "alt+F4")
+        time.sleep(1.0)  # the window takes keys once it has been shown
+        xdotool(wine, "windowfocus", "--sync", found)  # X focus: there is no window manager to activate it
+        xdotool(wine, "key", "--window", found, keys)
         code = proc.wait(timeout=30)
-        log("closed window: exit code %d" % code)
-        return code == 0
+        log("%s: exit code %d" % (what, code))
+        return code == expected_code
     except subprocess.TimeoutExpired:
-        log("zemb.exe did not end when its window closed")
+        log("%s: zemb.exe did not end" % what)
         return False
     finally:
         if proc.poll() is None:
             proc.kill()
+
+
+def close_window(wine, exe_dir):
+    return press_and_wait(wine, exe_dir, ["--windowed", "--mode", "640x480"], wine.env,
+                          r"Vindra Zemb Intro deluxe \[part", "alt+F4", 0, "closed window")
 
 
 def no_direct3d(wine, exe_dir):
     """Without d3d8.dll (Wine told not to load it): the message box, then exit code 1."""
     env = dict(wine.env, WINEDLLOVERRIDES=wine.env["WINEDLLOVERRIDES"] + ";d3d8=d")
-    proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe")), env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        box, _ = wait_for_window(wine, "^ERROR$", 60)
-        if not box:
-            log("without d3d8.dll: no message box")
-            return False
-        xdotool(wine, "key", "--window", box, "Return")
-        code = proc.wait(timeout=30)
-        log("without d3d8.dll: the message box, exit code %d" % code)
-        return code == 1
-    except subprocess.TimeoutExpired:
-        log("without d3d8.dll: zemb.exe did not end")
-        return False
-    finally:
-        if proc.poll() is None:
-            proc.kill()
+    return press_and_wait(wine, exe_dir, [], env, "^ERROR$", "Return", 1, "without d3d8.dll, the message box")
 
 
 def decode_png(path):
