@@ -20,6 +20,7 @@ enum class Phase { StartingUp, Loading, Playing, Ended };
 
 struct PageRun {
     WebOptions options;
+    PageRunHooks hooks;
     PagePlatform platform;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<DemoRuntime> runtime;
@@ -59,7 +60,7 @@ void makeDriver() {
 // The shell's "start the demo thread": here the loop takes over.
 void startDemo() {
     PageRun& r = run();
-    r.runtime = std::make_unique<DemoRuntime>([](const char* title) { page::setTitle(title); });
+    r.runtime = std::make_unique<DemoRuntime>([](const char* title) { page::setTitle(title); }, r.hooks.content);
     r.runtime->setMusicStart(musicSecondsAt(r.options.part, 0));  // ?part=N hears part N's music
     makeDriver();
     r.phase = Phase::Loading;
@@ -86,8 +87,10 @@ void tick() {
             }
             r.driver->start();  // content is built: music player, loadingDone, music start
             r.phase = Phase::Playing;
+            if (r.hooks.playing) r.hooks.playing(*r.driver, *r.runtime);
             break;
         case Phase::Playing:
+            if (r.hooks.beforeFrame) r.hooks.beforeFrame();
             if (auto code = r.driver->frame()) end(*code);
             break;
         case Phase::StartingUp:
@@ -97,16 +100,18 @@ void tick() {
 
 }  // namespace
 
-void startPageRun(const WebOptions& options) {
+void startPageRun(const WebOptions& options, PageRunHooks hooks) {
     PageRun& r = run();
     r.options = options;
+    r.hooks = std::move(hooks);
     useVirtualClock(0);
     setVirtualClockMs(page::clockMs());
     setExitHandler(&onExit);
-    page::listenForInput();
+    page::listenForInput(r.hooks.keyTarget);
     ShellConfig config;
     config.mode = ModeOption{options.width, options.height, 32};
     config.windowed = true;  // the canvas, at the chosen size
+    config.otherKey = r.hooks.otherKey;
     // ?size is the render size too: the frames are drawn at the canvas's size, 1:1.
     config.backBuffer.width = static_cast<UINT>(options.width);
     config.backBuffer.height = static_cast<UINT>(options.height);
@@ -127,6 +132,7 @@ bool playPageRunAgain() {
     setVirtualClockMs(page::clockMs());
     r.driver->start();  // the content is there already: music player, loadingDone, music start
     r.phase = Phase::Playing;
+    if (r.hooks.playing) r.hooks.playing(*r.driver, *r.runtime);
     return true;
 }
 
