@@ -86,11 +86,14 @@ function showProblems() {
   if (list.length) {
     status.textContent = `${current}:${list[0].line}: ${list[0].reason} — the last good version plays on`;
     status.className = 'bad';
-  } else if (status.className === 'bad') {
+    problemShown = true;
+  } else if (problemShown) {
     status.textContent = `${current}: stands`;
     status.className = '';
+    problemShown = false;
   }
 }
+let problemShown = false;  // the status line shows a source's problem (not another message)
 
 let timer = 0, lastEdit = 0, waiting = null;
 function editNow(path, at) {
@@ -179,6 +182,7 @@ function note(text, bad) {
   const status = $('status');
   status.textContent = text;
   status.className = bad ? 'bad' : '';
+  problemShown = false;
 }
 
 async function share() {
@@ -242,7 +246,10 @@ window.addEventListener('drop', (e) => {
 
 const params = new URLSearchParams(location.search);
 const startPart = Math.min(Math.max(parseInt(params.get('part'), 10) || 1, 1), 6) - 1;
-const transport = new Transport({ canvas: $('timebar'), buttons: $('transport'), call, programState, units: PART_UNITS });
+const transport = new Transport({
+  canvas: $('timebar'), buttons: $('transport'), call, programState, units: PART_UNITS,
+  onPart: (part) => open(firstScenePath(part)),
+});
 
 function audioContext() {
   const Context = window.AudioContext || window.webkitAudioContext;
@@ -306,6 +313,8 @@ function frame() {
 }
 
 $('share').addEventListener('click', () => { share(); });
+// A shared link opened over this page (only its fragment differs): the page starts again from it.
+window.addEventListener('hashchange', () => location.reload());
 $('download').addEventListener('click', download);
 $('reset').addEventListener('click', () => {
   const original = byPath.get(current).text;

@@ -5,7 +5,8 @@
 const KEY = { pause: 'P', loop: 'L', restart: 'R', gamma: 'G', status: 'T' };
 
 export class Transport {
-  constructor({ canvas, buttons, call, programState, units }) {
+  // `onPart(p)`: a part button was pressed (the page opens that part's source).
+  constructor({ canvas, buttons, call, programState, units, onPart }) {
     this.canvas = canvas;
     this.call = call;
     this.programState = programState;
@@ -14,7 +15,10 @@ export class Transport {
     this.onPlaying = [];
     this.parts = [];
     for (let p = 0; p < 6; ++p) {
-      const b = this.button(buttons, String(p + 1), `play part ${p + 1}`, () => this.seek(p, 0));
+      const b = this.button(buttons, String(p + 1), `play part ${p + 1} from its start`, () => {
+        this.seek(p, 0);
+        if (onPart) onPart(p);
+      });
       b.classList.add('part');
       this.parts.push(b);
     }
