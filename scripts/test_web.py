@@ -289,10 +289,13 @@ def check_editor(page, http_port, debug_port, wait, shots, failures):
     line = editor.replace(scene, "power 24", "power twentyfour")
     editor.wait(f"zembEditor.problems({json.dumps(scene)}).length > 0", 3)
     problems = page.evaluate(f"zembEditor.problems({json.dumps(scene)})")
-    marks = page.evaluate("document.querySelectorAll('#editor .cm-lint-marker-error').length")
-    print(f"test-web: editor: broken line {line}: {problems}; {marks} gutter mark(s)")
-    if not problems or problems[0]["line"] != line or "power" not in problems[0]["reason"] or marks < 1:
-        failures.append(f"editor: the broken line {line} is not marked with its message ({problems}, {marks} marks)")
+    marks, shown = page.evaluate("[document.querySelectorAll('#editor .cm-lint-marker-error').length,"
+                                 " [...document.querySelectorAll('#editor .cm-problem-text')].map((e) => e.textContent)]")
+    print(f"test-web: editor: broken line {line}: {problems}; {marks} gutter mark(s), shown {shown}")
+    if (not problems or problems[0]["line"] != line or "power" not in problems[0]["reason"] or marks < 1
+            or shown != [problems[0]["reason"]]):
+        failures.append(f"editor: the broken line {line} is not marked with its message ({problems}, {marks} marks,"
+                        f" {shown} shown)")
     first = shot("broken")
     page.pump(1.0)
     if changed_share(first, shot("broken-later")) < 0.01:

@@ -31,6 +31,7 @@ private:
 struct Session {
     ContentFiles files = embeddedContentFiles();  // the content as edited: what a build starts from
     EditQueue queue;
+    bool runStarted = false;  // the run has taken `files`: later edits go through the queue
     std::unique_ptr<PreviewController> preview;
     DemoDriver* driver = nullptr;
     int applied = 0;
@@ -42,10 +43,11 @@ Session& session() {
     return s;
 }
 
-// Before the run builds its content, an edit changes what it builds; afterwards it is queued.
+// Before the run starts, an edit changes what it builds; afterwards it is queued for the
+// preview (which takes the queue once the content is built).
 void accept(ContentItem item, int index, std::vector<std::uint8_t> bytes) {
     Session& s = session();
-    if (!s.preview) return;  // `files` already holds it and the build starts from there
+    if (!s.runStarted) return;  // `files` already holds it and the build starts from there
     ContentChange change;
     change.item = item;
     change.index = index;
@@ -70,6 +72,7 @@ void startPreview(DemoDriver& driver, DemoRuntime& runtime) {
 }  // namespace
 
 PageRunHooks sessionHooks() {
+    session().runStarted = true;
     PageRunHooks hooks;
     hooks.content = &session().files;
     hooks.keyTarget = "#canvas";

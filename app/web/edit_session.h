@@ -15,7 +15,7 @@
 namespace zemb::edit {
 
 // The hooks that make a page run an editing one: the content below, the
-// preview's keys on the canvas only, the part looped.
+// preview's keys on the canvas only, the part looped. Called as the run starts.
 PageRunHooks sessionHooks();
 
 // One edited source of `item` (a texture group 0..3 or a scene, part 0..5).

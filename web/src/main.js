@@ -5,7 +5,7 @@
 // and the browser's local storage keep the edit.
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { bracketMatching } from '@codemirror/language';
-import { lintGutter, setDiagnostics } from '@codemirror/lint';
+import { lintGutter } from '@codemirror/lint';
 import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
 import { EditorState } from '@codemirror/state';
 import {
@@ -13,6 +13,7 @@ import {
 } from '@codemirror/view';
 
 import { authoringAids, setReference } from './authoring.js';
+import { problemMessages, showProblemsIn } from './problems.js';
 import { decodeShare, encodeShare, zipFiles } from './share.js';
 import { SOURCES } from './sources.js';
 import { setOperatorNames, zsrcLanguage } from './zsrc_language.js';
@@ -68,16 +69,9 @@ function programState() {
 
 // ---- the editor ----
 
-function diagnosticsFor(state, list) {
-  return list.map((p) => {
-    const line = state.doc.line(Math.min(Math.max(p.line, 1), state.doc.lines));
-    return { from: line.from, to: line.to, severity: 'error', message: p.reason };
-  });
-}
-
 function showProblems() {
   const list = problems.get(current) || [];
-  view.dispatch(setDiagnostics(view.state, diagnosticsFor(view.state, list)));
+  showProblemsIn(view, list);
   for (const tab of document.querySelectorAll('#tabs button')) {
     tab.classList.toggle('bad', (problems.get(tab.dataset.path) || []).length > 0);
     tab.classList.toggle('changed', texts.get(tab.dataset.path) !== byPath.get(tab.dataset.path).text);
@@ -120,7 +114,7 @@ function makeState(path) {
     doc: texts.get(path),
     extensions: [
       lineNumbers(), highlightActiveLineGutter(), history(), drawSelection(), bracketMatching(),
-      highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
+      highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(), problemMessages(),
       keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
       zsrcLanguage(), authoringAids(), changes, EditorView.theme({}, { dark: true }),
     ],

@@ -76,6 +76,8 @@ function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
+const DOS_DATE = (1 << 5) | 1;  // 1 January 1980: the files carry no time of their own
+
 // A zip archive of `files` ([{name, bytes}]) as a Blob.
 export function zipFiles(files) {
   const parts = [], central = [];
@@ -88,6 +90,7 @@ export function zipFiles(files) {
     local.setUint32(0, 0x04034b50, true);
     local.setUint16(4, 20, true);
     local.setUint16(6, 0x0800, true);  // UTF-8 names
+    local.setUint16(12, DOS_DATE, true);
     local.setUint32(14, crc, true);
     local.setUint32(18, f.bytes.length, true);
     local.setUint32(22, f.bytes.length, true);
@@ -98,6 +101,7 @@ export function zipFiles(files) {
     entry.setUint16(4, 20, true);
     entry.setUint16(6, 20, true);
     entry.setUint16(8, 0x0800, true);
+    entry.setUint16(14, DOS_DATE, true);
     entry.setUint32(16, crc, true);
     entry.setUint32(20, f.bytes.length, true);
     entry.setUint32(24, f.bytes.length, true);
