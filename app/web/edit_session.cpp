@@ -74,11 +74,13 @@ void startPreview(DemoDriver& driver, DemoRuntime& runtime) {
 PageRunHooks sessionHooks() {
     session().runStarted = true;
     PageRunHooks hooks;
-    hooks.content = &session().files;
+    hooks.makeRuntime = [](DemoRuntime::TitleSink title) {
+        return std::make_unique<DemoRuntime>(std::move(title), &session().files);  // copies the files
+    };
     hooks.keyTarget = "#canvas";
     hooks.playing = &startPreview;
     hooks.beforeFrame = [] { session().preview->beforeFrame(); };
-    hooks.otherKey = [](int key) { pressKey(key); };
+    hooks.otherKey = &pressKey;
     return hooks;
 }
 

@@ -5,24 +5,23 @@
 // timeline and the music with the content already built.
 #pragma once
 
-#include <functional>
+#include <memory>
 
+#include "app/runtime/demo_runtime.h"
 #include "app/web/web_options.h"
 
 namespace zemb {
 
-class DemoDriver;
-class DemoRuntime;
-struct ContentFiles;
-
-// What the editor page adds to a run; the player page leaves it empty.
+// What the editor page adds to a run; the player page leaves it empty (plain
+// function pointers: the player's program stays as small as it was).
 struct PageRunHooks {
-    const ContentFiles* content = nullptr;  // the content to play and change; null: the embedded content
+    // Makes the run's runtime with the content to play and change; null: the embedded content.
+    std::unique_ptr<DemoRuntime> (*makeRuntime)(DemoRuntime::TitleSink title) = nullptr;
     const char* keyTarget = nullptr;        // the element whose keys reach the demo; null: the whole page
     // Once the content is built and the music has started (again after "play again").
-    std::function<void(DemoDriver& driver, DemoRuntime& runtime)> playing;
-    std::function<void()> beforeFrame;      // before every frame while playing
-    std::function<void(int key)> otherKey;  // keys that the demo leaves alone
+    void (*playing)(DemoDriver& driver, DemoRuntime& runtime) = nullptr;
+    void (*beforeFrame)() = nullptr;        // before every frame while playing
+    void (*otherKey)(int key) = nullptr;    // keys that the demo leaves alone
 };
 
 // Starts the page's demo; returns once the frame loop is scheduled.
