@@ -1,6 +1,7 @@
 #include "app/web/edit_session.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/driver/demo_clock.h"
 #include "app/run/content_change.h"

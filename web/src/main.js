@@ -268,8 +268,9 @@ async function readRestore() {
 }
 
 function onProgramReady() {
-  setReference(JSON.parse(Module.UTF8ToString(call('edit_reference'))));
-  setOperatorNames(JSON.parse(Module.UTF8ToString(call('edit_reference'))).map((op) => op.name));
+  const reference = JSON.parse(Module.UTF8ToString(call('edit_reference')));
+  setReference(reference);
+  setOperatorNames(reference.map((op) => op.name));
   for (const [path, text] of Object.entries(restore.files)) {
     texts.set(path, text);
     submit(path);  // before the run starts: what stands is what gets built
