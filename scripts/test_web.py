@@ -274,7 +274,8 @@ def check_editor(page, http_port, debug_port, wait, shots, failures):
     else:
         after = shot("emissive")
         changed = changed_share(before, after)
-        print(f"test-web: editor: scene edit on screen {editor.measured('scene')[0]:.0f} ms after the last keystroke;"
+        print(f"test-web: editor: scene edit on screen {editor.measured('scene')[0]:.0f} ms after the last keystroke"
+              f" ({editor.state()['appliedMs']:.0f} ms from its check to its swap);"
               f" {changed:.1%} of the paused picture changed ({still:.2%} between two paused shots)")
         if changed < 0.005 or changed <= still * 4:
             failures.append(f"editor: the emissive colour edit hardly changed the picture ({changed:.2%})")
@@ -315,7 +316,8 @@ def check_editor(page, http_port, debug_port, wait, shots, failures):
     else:
         changed = changed_share(before, shot("texture"))
         print(f"test-web: editor: texture group edit on screen {editor.measured('texture')[0]:.0f} ms after the"
-              f" last keystroke; {changed:.1%} of the paused picture changed")
+              f" last keystroke ({editor.state()['appliedMs']:.0f} ms from its check to its swap);"
+              f" {changed:.1%} of the paused picture changed")
         if changed < 0.01:
             failures.append(f"editor: the texture group edit hardly changed the picture ({changed:.2%})")
 

@@ -36,6 +36,7 @@ struct Session {
     std::unique_ptr<PreviewController> preview;
     DemoDriver* driver = nullptr;
     int applied = 0;
+    double appliedMs = 0;
     std::string lastError;
 };
 
@@ -63,8 +64,9 @@ void startPreview(DemoDriver& driver, DemoRuntime& runtime) {
     s.driver = &driver;
     s.preview = std::make_unique<PreviewController>(*renderDevice(), driver, runtime, &s.queue, settings.width,
                                                     settings.height);
-    s.preview->setReloadListener([](const ContentChange&, const std::string& error, double) {
+    s.preview->setReloadListener([](const ContentChange&, const std::string& error, double ms) {
         ++session().applied;
+        session().appliedMs = ms;
         session().lastError = error;
     });
     driver.setLoopPart(true);  // the part being edited plays on
@@ -139,6 +141,7 @@ SessionState state() {
     out.playing = s.preview != nullptr;
     out.part = timeline().partIndex.load();
     out.applied = s.applied;
+    out.appliedMs = s.appliedMs;
     out.lastError = s.lastError;
     if (!s.preview) return out;
     out.units = s.preview->partTime();

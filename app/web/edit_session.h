@@ -39,6 +39,7 @@ struct SessionState {
     float units = 0;       // clock units into the part
     bool paused = false, loop = false, gamma = true;
     int applied = 0;       // changes swapped in so far
+    double appliedMs = 0;  // the last one: milliseconds from its check to the end of its swap
     std::string lastError; // why the last change did not stand ("" when it did)
 };
 SessionState state();

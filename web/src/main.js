@@ -64,7 +64,10 @@ function programState() {
   const text = Module.UTF8ToString(call('edit_state'));
   const [numbers, error] = text.split('\t');
   const n = numbers.split(' ').map(Number);
-  return { playing: !!n[0], part: n[1], units: n[2], paused: !!n[3], loop: !!n[4], gamma: !!n[5], applied: n[6], error };
+  return {
+    playing: !!n[0], part: n[1], units: n[2], paused: !!n[3], loop: !!n[4], gamma: !!n[5], applied: n[6],
+    appliedMs: n[7], error,
+  };
 }
 
 // ---- the editor ----
@@ -293,15 +296,13 @@ function frame() {
     const st = programState();
     transport.show(st, texts.get(firstScenePath(st.part)));
     if (waiting && st.applied > waiting.after) {
-      const shown = waiting;
+      // The program swapped the change in and drew a frame with it during the last
+      // animation frame, which the browser has shown since.
+      const ms = performance.now() - waiting.since;
+      measured[waiting.kind].push(ms);
+      $('latency').textContent = `${waiting.kind} edit on screen ${Math.round(ms)} ms after the last keystroke`;
+      if (st.error) note(`the change did not build: ${st.error}`, true);
       waiting = null;
-      // The frame with the change has been drawn by the time this callback runs again.
-      requestAnimationFrame(() => {
-        const ms = performance.now() - shown.since;
-        measured[shown.kind].push(ms);
-        $('latency').textContent = `${shown.kind} edit on screen ${Math.round(ms)} ms after the last keystroke`;
-        if (st.error) note(`the change did not build: ${st.error}`, true);
-      });
     }
   }
   requestAnimationFrame(frame);
