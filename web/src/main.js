@@ -61,6 +61,7 @@ function submit(path) {
 }
 
 function programState() {
+  if (!started) return { playing: false, part: 0, units: 0, paused: false, loop: false, gamma: true, applied: 0, error: '' };
   const text = Module.UTF8ToString(call('edit_state'));
   const [numbers, error] = text.split('\t');
   const n = numbers.split(' ').map(Number);
