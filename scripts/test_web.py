@@ -14,8 +14,9 @@ source shows on the canvas while the title keeps counting; a broken line is
 marked in the editor while the canvas keeps animating; a texture group edit
 changes the picture; the share link opens in a new page with the same sources
 and the same picture at the same paused time; a dropped module plays, with
-its music check; no console errors. The delays from the last keystroke to
-the frame are printed.
+its music check; a file that is no module and a link the page did not make
+are refused with a message; no console errors. The delays from the last
+keystroke to the frame are printed.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
@@ -372,6 +373,22 @@ def check_editor(page, http_port, debug_port, wait, shots, failures):
     print(f"test-web: editor: dropped module: {music[0]!r}, loudest sample since {music[2]:.3f}")
     if not played or music[1] or "plays" not in music[0] or "vibrato" not in music[0] or music[2] < 0.01:
         failures.append(f"editor: the dropped module does not play with its check ({music})")
+
+    # Bad input from a user: a file that is no module, a link this page did not make.
+    drop = ("(() => { const d = new DataTransfer(); d.items.add(new File([new Uint8Array([1, 2, 3, 4])], %s));"
+            " window.dispatchEvent(new DragEvent('drop', {dataTransfer: d, cancelable: true})); })()")
+    page.evaluate(drop % json.dumps("notes.xm"))
+    editor.wait("document.getElementById('status').textContent.includes('the music stays')", 3)
+    status = page.evaluate("document.getElementById('status').textContent")
+    print(f"test-web: editor: a file that is no module: {status!r}")
+    if "notes.xm" not in status or "the music stays" not in status:
+        failures.append(f"editor: a dropped file that is no module is not refused clearly ({status!r})")
+    page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=2#z=bm90LWEtbGluaw")
+    editor.wait("!!(window.zembEditor && zembEditor.programState().playing)", wait, 0.5)
+    status, state = page.evaluate("[document.getElementById('status').textContent, zembEditor.programState()]")
+    print(f"test-web: editor: a link the page did not make: {status!r}")
+    if "could not be read" not in status or not state["playing"]:
+        failures.append(f"editor: a bad share link is not refused clearly ({status!r}, {state})")
 
 
 def native_textures(zembtool, content_dir, work):
