@@ -24,7 +24,7 @@ struct Value {
 
 class ParamReader {
 public:
-    ParamReader(const Statement& st, std::size_t at) : t_(st.tokens), i_(at), line_(st.line) {}
+    ParamReader(const Statement& st, std::size_t at) : t_(st.tokens), i_(at) {}
 
     bool done() const { return i_ >= t_.size(); }
 
@@ -88,7 +88,6 @@ private:
 
     const std::vector<Token>& t_;
     std::size_t i_;
-    int line_;
 };
 
 // A track's bytes before its keys: size word, last key number, loop flag.
