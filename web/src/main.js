@@ -93,7 +93,8 @@ function showProblems() {
 }
 let problemShown = false;  // the status line shows a source's problem (not another message)
 
-let timer = 0, lastEdit = 0, waiting = null;
+const timers = new Map();  // path -> the pending check of its last edit
+let lastEdit = 0, waiting = null;
 function editNow(path, at) {
   const list = submit(path);
   if (started && !list.length) {
@@ -107,10 +108,10 @@ const changes = EditorView.updateListener.of((update) => {
   if (!update.docChanged) return;
   texts.set(current, update.state.doc.toString());
   lastEdit = performance.now();
-  clearTimeout(timer);
-  const path = current;
+  const path = current, at = lastEdit;
+  clearTimeout(timers.get(path));
   const dragged = update.transactions.some((t) => t.isUserEvent('input.drag'));
-  timer = setTimeout(() => editNow(path, lastEdit), dragged ? 0 : PAUSE_MS);
+  timers.set(path, setTimeout(() => { timers.delete(path); editNow(path, at); }, dragged ? 0 : PAUSE_MS));
 });
 
 function makeState(path) {
