@@ -15,7 +15,8 @@ marked in the editor while the canvas keeps animating; a texture group edit
 changes the picture; the share link opens in a new page with the same sources
 and the same picture at the same paused time; a dropped module plays, with
 its music check; a file that is no module and a link the page did not make
-are refused with a message; no console errors. The delays from the last
+are refused with a message; the page loaded again keeps the edit (local
+storage); no console errors. The delays from the last
 keystroke to the frame are printed.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
@@ -389,6 +390,10 @@ def check_editor(page, http_port, debug_port, wait, shots, failures):
     print(f"test-web: editor: a link the page did not make: {status!r}")
     if "could not be read" not in status or not state["playing"]:
         failures.append(f"editor: a bad share link is not refused clearly ({status!r}, {state})")
+    # That page started again from the edit kept in local storage.
+    kept = page.evaluate(f"[zembEditor.text({json.dumps(scene)}), zembEditor.text({json.dumps(group)})]")
+    if kept != texts:
+        failures.append("editor: the page loaded again without the edit kept in local storage")
 
 
 def native_textures(zembtool, content_dir, work):
