@@ -14,7 +14,8 @@ source shows on the canvas while the title keeps counting; a broken line is
 marked in the editor while the canvas keeps animating; a texture group edit
 changes the picture; the share link opens in a new page with the same sources
 and the same picture at the same paused time; a dropped module plays, with
-its music check; a file that is no module and a link the page did not make
+its music check; the download holds the changed files laid out as content/,
+each assembling; a file that is no module and a link the page did not make
 are refused with a message; the page loaded again keeps the edit (local
 storage); no console errors. The delays from the last
 keystroke to the frame are printed.
@@ -22,6 +23,7 @@ Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
 import base64
+import io
 import json
 import os
 import re
@@ -33,6 +35,7 @@ import sys
 import tempfile
 import time
 import urllib.request
+import zipfile
 import zlib
 
 import websocket  # python3-websocket
@@ -242,7 +245,38 @@ def open_page(debug_port, url):
     return page
 
 
-def check_editor(page, http_port, debug_port, wait, shots, failures):
+def downloaded_zip(page):
+    """Presses download and returns the bytes of the zip the page hands the browser."""
+    script = ("new Promise((done) => { const click = HTMLAnchorElement.prototype.click;"
+              " HTMLAnchorElement.prototype.click = function () { HTMLAnchorElement.prototype.click = click;"
+              " fetch(this.href).then((r) => r.arrayBuffer()).then((b) => { const u = new Uint8Array(b); let s = '';"
+              " for (let i = 0; i < u.length; i += 8192) s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));"
+              " done([this.download, btoa(s)]); }); };"
+              " document.getElementById('download').click(); })")
+    name, data = page.evaluate(script)
+    return name, base64.b64decode(data)
+
+
+def check_download(page, zembtool, work, failures):
+    """The download: the changed files laid out as content/, each one assembling."""
+    name, data = downloaded_zip(page)
+    archive = zipfile.ZipFile(io.BytesIO(data))
+    names = sorted(archive.namelist())
+    print(f"test-web: editor: {name}: {names}")
+    wanted = ["content/music/tiny.xm", "content/scenes/part1.zsrc", "content/textures/group0.zsrc"]
+    if name != "content.zip" or names != wanted:
+        failures.append(f"editor: the download is not the changed files laid out as content/ ({name}: {names})")
+        return
+    archive.extractall(os.path.join(work, "download"))
+    for source in wanted[1:]:
+        path = os.path.join(work, "download", source)
+        r = subprocess.run([zembtool, "content", "asm", path, "--out", path + ".bin"], capture_output=True, text=True,
+                           timeout=60)
+        if r.returncode != 0:
+            failures.append(f"editor: the downloaded {source} does not assemble: {r.stderr.strip()}")
+
+
+def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, work):
     scene, group = "scenes/part1.zsrc", "textures/group0.zsrc"
     page.call("Emulation.setDeviceMetricsOverride", **EDITOR_VIEWPORT)
     page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1")
@@ -374,6 +408,7 @@ def check_editor(page, http_port, debug_port, wait, shots, failures):
     print(f"test-web: editor: dropped module: {music[0]!r}, loudest sample since {music[2]:.3f}")
     if not played or music[1] or "plays" not in music[0] or "vibrato" not in music[0] or music[2] < 0.01:
         failures.append(f"editor: the dropped module does not play with its check ({music})")
+    check_download(page, zembtool, work, failures)
 
     # Bad input from a user: a file that is no module, a link this page did not make.
     drop = ("(() => { const d = new DataTransfer(); d.items.add(new File([new Uint8Array([1, 2, 3, 4])], %s));"
@@ -528,7 +563,8 @@ def main():
         if "player" in pages:
             check_player(page, http_port, args, root, work, shots, failures)
         if "editor" in pages:
-            check_editor(page, http_port, debug_port, args.wait, shots, failures)
+            check_editor(page, http_port, debug_port, args.wait, shots, failures,
+                         os.path.join(args.build, "zembtool"), work)
         page.pump(0.5)
         for error in page.errors:
             failures.append("console: " + error)
