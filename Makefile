@@ -74,9 +74,12 @@ fuzz: deps
 	@bash fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The demo as a web page: out/web/index.html, zemb.js, zemb.wasm (emscripten
-# from Debian; the content bytes come from the desktop build's host tools).
+# from Debian; the content bytes come from the desktop build's host tools), and
+# the editor page: edit.html, editor.js (web/ bundled with its npm packages),
+# editor.css, zemb-edit.js, zemb-edit.wasm.
 web: configure
 	@bash scripts/install-deps.sh emscripten libstb-dev
+	@bash scripts/web-editor-deps.sh
 	@cmake --build $(BUILD) -j $(JOBS) --target zembasm xmgen
 	@$(EMENV) emcmake cmake -S . -B $(BUILD_WEB) -DCMAKE_BUILD_TYPE=Release -DZEMB_HOST_TOOLS=$(CURDIR)/$(BUILD)/content \
 		-DZEMB_WEB_OUT=$(abspath $(WEB_OUT)) > $(BUILD_WEB).configure.log 2>&1 || (cat $(BUILD_WEB).configure.log; exit 1)

@@ -10,6 +10,7 @@
 #include "content/embedded.h"
 #include "content/registry/register_operators.h"
 #include "content/score/score.h"
+#include "content/source_check.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
 #include "scene/scene_check.h"
@@ -25,10 +26,7 @@ constexpr std::uintmax_t kMaxContentFileBytes = 64u << 20;
 
 // The checks need the operator classes; registering writes the factory's
 // table, so it happens once, whichever thread reads content first.
-void ensureOperatorsRegistered() {
-    static std::once_flag once;
-    std::call_once(once, [] { registerAllOperators(); });
-}
+void ensureOperatorsRegistered() { registerAllOperatorsOnce(); }
 
 // The loader reads modules through one process-wide source: one check at a time.
 std::mutex& moduleCheckMutex() {
@@ -63,7 +61,8 @@ std::string pickSource(const std::string& stem) {
 
 bool isSource(const std::string& path) { return path.size() > 5 && path.compare(path.size() - 5, 5, ".zsrc") == 0; }
 
-// Assembles a .zsrc of the given kind or reads a .bin; "" or the error.
+// Reads a .bin as it is, or assembles and checks a .zsrc of the given kind
+// (its problems at their lines); "" or the error.
 std::string readStream(const std::string& path, contentasm::StreamKind kind, std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> bytes;
     if (auto error = readBytes(path, bytes); !error.empty()) return error;
@@ -71,13 +70,9 @@ std::string readStream(const std::string& path, contentasm::StreamKind kind, std
         out = std::move(bytes);
         return {};
     }
-    const contentasm::AsmOutcome outcome = contentasm::assemble(std::string(bytes.begin(), bytes.end()), path);
-    if (!outcome.ok) return outcome.error;
-    if (outcome.result.kind != kind)
-        return path + ":1: expected " +
-               (kind == contentasm::StreamKind::Scene ? "a scene (the file starts with 'scene')"
-                                                      : "a texture group (the file starts with 'textures')");
-    out = outcome.result.bytes;
+    SourceCheck check = checkSource(std::string(bytes.begin(), bytes.end()), kind);
+    if (!check.ok()) return sourceProblemText(path, check.problems.front());
+    out = std::move(check.result.bytes);
     return {};
 }
 
@@ -185,7 +180,8 @@ ItemLoad loadSceneFile(const std::string& dir, int part, std::vector<std::uint8_
     load.error = readStream(load.source, contentasm::StreamKind::Scene, read);
     if (!load.error.empty()) return load;
     ensureOperatorsRegistered();
-    const std::vector<SceneProblem> problems = checkScene(read.data(), read.size());
+    const std::vector<SceneProblem> problems =
+        isSource(load.source) ? std::vector<SceneProblem>{} : checkScene(read.data(), read.size());
     if (!problems.empty()) {
         load.error = load.source + ": " + problemText(problems.front());
         return load;

@@ -8,10 +8,22 @@ black, and a later one differs; the Web Audio output plays music; the console
 has no errors; and the ten kept
 textures the page built match the desktop build's (zembtool texture run) byte
 for byte, except the text plate, whose glyphs come from another rasteriser.
+
+Then the editor page, edit.html?part=1: a changed emissive colour in part 1's
+source shows on the canvas while the title keeps counting; a broken line is
+marked in the editor while the canvas keeps animating; a texture group edit
+changes the picture; the share link opens in a new page with the same sources
+and the same picture at the same paused time; a dropped module plays, with
+its music check; the download holds the changed files laid out as content/,
+each assembling; a file that is no module and a link the page did not make
+are refused with a message; the page loaded again keeps the edit (local
+storage); no console errors. The delays from the last
+keystroke to the frame are printed.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
 import base64
+import io
 import json
 import os
 import re
@@ -23,6 +35,7 @@ import sys
 import tempfile
 import time
 import urllib.request
+import zipfile
 import zlib
 
 import websocket  # python3-websocket
@@ -148,6 +161,276 @@ class Page:
         return base64.b64decode(self.call("Page.captureScreenshot", format="png", clip=clip)["data"])
 
 
+def changed_share(a, b, threshold=16):
+    """The share of pixels that differ by more than `threshold` in a channel."""
+    pa, pb = pixels(a), pixels(b)
+    return sum(1 for p, q in zip(pa, pb) if max(abs(x - y) for x, y in zip(p, q)) > threshold) / len(pa)
+
+
+def tiny_module():
+    """A small XM module: one looping square-wave instrument, a two-bar phrase
+    with vibrato (4xy, which the player leaves silent) on one note."""
+    rows, channels = 32, 2
+    notes = {0: 49, 4: 53, 8: 56, 12: 61, 16: 56, 20: 53, 24: 49, 28: 44}
+    data = bytearray()
+    for r in range(rows):
+        for c in range(channels):
+            if c == 0 and r in notes:
+                effect, param = (4, 0x46) if r == 12 else (0, 0)
+                data += bytes([notes[r], 1, 0x40, effect, param])
+            else:
+                data += bytes([0x80])  # packed: an empty cell
+    head = b"Extended Module: " + b"zemb test tune".ljust(20, b"\0") + b"\x1a" + b"test_web".ljust(20, b"\0")
+    head += struct.pack("<HIHHHHHHHH", 0x0104, 276, 1, 0, channels, 1, 1, 1, 6, 125) + bytes(256)
+    pattern = struct.pack("<IBHH", 9, 0, rows, len(data)) + data
+    wave = [100 if i < 16 else -100 for i in range(32)]
+    deltas, last = bytearray(), 0
+    for v in wave:
+        deltas.append((v - last) & 0xFF)
+        last = v
+    instrument = (struct.pack("<I", 263) + b"square".ljust(22, b"\0") + struct.pack("<BHI", 0, 1, 40)).ljust(263, b"\0")
+    sample = struct.pack("<IIIBbBBbB", len(wave), 0, len(wave), 48, 0, 1, 128, 0, 0) + b"square".ljust(22, b"\0")
+    return head + pattern + instrument + sample + bytes(deltas)
+
+
+class Editor:
+    """The editor page's own handles (window.zembEditor) through a Page."""
+
+    def __init__(self, page):
+        self.page = page
+
+    def state(self):
+        return self.page.evaluate("window.zembEditor ? zembEditor.programState() : {playing: false}")
+
+    def wait(self, condition, seconds, step=0.1):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if self.page.evaluate(condition):
+                return True
+            self.page.pump(step)
+        return False
+
+    def key(self, letter):
+        self.page.evaluate(f"Module._zemb_edit_key({ord(letter)})")
+        self.page.pump(0.3)
+
+    def replace(self, path, old, new):
+        """Types `new` over `old` in the source at `path`, as a user's edit; returns the changed line."""
+        return self.page.evaluate(
+            "(() => { zembEditor.open(%s); const v = zembEditor.view; const at = v.state.doc.toString().indexOf(%s);"
+            " if (at < 0) throw new Error('not in the source: ' + %s);"
+            " v.dispatch({changes: {from: at, to: at + %d, insert: %s}, userEvent: 'input.type'});"
+            " return v.state.doc.lineAt(at).number; })()"
+            % (json.dumps(path), json.dumps(old), json.dumps(old), len(old), json.dumps(new)))
+
+    def measured(self, kind):
+        return self.page.evaluate(f"zembEditor.measured.{kind}.slice()")
+
+
+# The editor pages' viewport: the same in every tab, so that their canvases match.
+EDITOR_VIEWPORT = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
+
+
+def open_page(debug_port, url):
+    """A new browser tab at `url`, with its events enabled and the editor's viewport."""
+    with urllib.request.urlopen(urllib.request.Request(
+            f"http://127.0.0.1:{debug_port}/json/new?about:blank", method="PUT"), timeout=30) as r:
+        target = json.loads(r.read())
+    page = Page(target["webSocketDebuggerUrl"])
+    page.target = target["id"]
+    for domain in ("Runtime", "Log", "Page"):
+        page.call(domain + ".enable")
+    page.call("Emulation.setDeviceMetricsOverride", **EDITOR_VIEWPORT)
+    page.call("Page.navigate", url=url)
+    return page
+
+
+def downloaded_zip(page):
+    """Presses download and returns the bytes of the zip the page hands the browser."""
+    script = ("new Promise((done) => { const click = HTMLAnchorElement.prototype.click;"
+              " HTMLAnchorElement.prototype.click = function () { HTMLAnchorElement.prototype.click = click;"
+              " fetch(this.href).then((r) => r.arrayBuffer()).then((b) => { const u = new Uint8Array(b); let s = '';"
+              " for (let i = 0; i < u.length; i += 8192) s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));"
+              " done([this.download, btoa(s)]); }); };"
+              " document.getElementById('download').click(); })")
+    name, data = page.evaluate(script)
+    return name, base64.b64decode(data)
+
+
+def check_download(page, zembtool, work, failures):
+    """The download: the changed files laid out as content/, each one assembling."""
+    name, data = downloaded_zip(page)
+    archive = zipfile.ZipFile(io.BytesIO(data))
+    names = sorted(archive.namelist())
+    print(f"test-web: editor: {name}: {names}")
+    wanted = ["content/music/tiny.xm", "content/scenes/part1.zsrc", "content/textures/group0.zsrc"]
+    if name != "content.zip" or names != wanted:
+        failures.append(f"editor: the download is not the changed files laid out as content/ ({name}: {names})")
+        return
+    archive.extractall(os.path.join(work, "download"))
+    for source in wanted[1:]:
+        path = os.path.join(work, "download", source)
+        r = subprocess.run([zembtool, "content", "asm", path, "--out", path + ".bin"], capture_output=True, text=True,
+                           timeout=60)
+        if r.returncode != 0:
+            failures.append(f"editor: the downloaded {source} does not assemble: {r.stderr.strip()}")
+
+
+def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, work):
+    scene, group = "scenes/part1.zsrc", "textures/group0.zsrc"
+    page.call("Emulation.setDeviceMetricsOverride", **EDITOR_VIEWPORT)
+    page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1")
+    editor = Editor(page)
+    started = time.time()
+    if not editor.wait("!!(window.zembEditor && zembEditor.programState().playing)", wait, 1.0):
+        failures.append("editor: the demo never started playing")
+        return
+    print(f"test-web: editor: playing after {time.time() - started:.0f} s")
+    page.pump(2.0)
+
+    def shot(name):
+        data = page.screenshot()
+        open(os.path.join(shots, f"editor-{name}.png"), "wb").write(data)
+        return data
+
+    def title_time():
+        m = TITLE.search(page.evaluate("document.title") or "")
+        return int(m.group(2)) if m else None
+
+    # A scene edit, compared at a paused moment, then the title counts on.
+    editor.key("P")
+    page.evaluate("Module._zemb_edit_seek(0, 14)")  # 7 s into part 1: the slab before the sun, stones, floor
+    page.pump(0.5)
+    before = shot("paused")
+    page.pump(0.5)
+    still = changed_share(before, shot("paused-again"))
+    editor.replace(scene, "emissive #ff140c08", "emissive #ff20ff40")
+    if not editor.wait("zembEditor.measured.scene.length > 0", 10):
+        failures.append("editor: the emissive colour edit never reached the canvas")
+    else:
+        after = shot("emissive")
+        changed = changed_share(before, after)
+        print(f"test-web: editor: scene edit on screen {editor.measured('scene')[0]:.0f} ms after the last keystroke"
+              f" ({editor.state()['appliedMs']:.0f} ms from its check to its swap);"
+              f" {changed:.1%} of the paused picture changed ({still:.2%} between two paused shots)")
+        if changed < 0.005 or changed <= still * 4:
+            failures.append(f"editor: the emissive colour edit hardly changed the picture ({changed:.2%})")
+    editor.key("P")
+    t0 = title_time()
+    page.pump(1.5)
+    t1 = title_time()
+    if t0 is None or t1 is None or t1 == t0:
+        failures.append(f"editor: the title stopped counting after the edit ({t0} then {t1})")
+
+    # A broken line is marked at its line; the last good scene plays on.
+    line = editor.replace(scene, "power 24", "power twentyfour")
+    editor.wait(f"zembEditor.problems({json.dumps(scene)}).length > 0", 3)
+    problems = page.evaluate(f"zembEditor.problems({json.dumps(scene)})")
+    marks, shown = page.evaluate("[document.querySelectorAll('#editor .cm-lint-marker-error').length,"
+                                 " [...document.querySelectorAll('#editor .cm-problem-text')].map((e) => e.textContent)]")
+    print(f"test-web: editor: broken line {line}: {problems}; {marks} gutter mark(s), shown {shown}")
+    if (not problems or problems[0]["line"] != line or "power" not in problems[0]["reason"] or marks < 1
+            or shown != [problems[0]["reason"]]):
+        failures.append(f"editor: the broken line {line} is not marked with its message ({problems}, {marks} marks,"
+                        f" {shown} shown)")
+    first = shot("broken")
+    page.pump(1.0)
+    if changed_share(first, shot("broken-later")) < 0.01:
+        failures.append("editor: the canvas stopped animating while the source was broken")
+    editor.replace(scene, "power twentyfour", "power 24")
+    if not editor.wait(f"zembEditor.problems({json.dumps(scene)}).length === 0", 3):
+        failures.append("editor: the mended line is still marked")
+
+    # A texture group edit: the slab's bronze (texture 2) tinted blue.
+    editor.key("P")
+    page.evaluate("Module._zemb_edit_seek(0, 14)")
+    page.pump(0.5)
+    before = shot("texture-before")
+    editor.replace(group, "TintOp dest=5 src=3 colour=#f0b070", "TintOp dest=5 src=3 colour=#3060f0")
+    if not editor.wait("zembEditor.measured.texture.length > 0", 30):
+        failures.append("editor: the texture group edit never reached the canvas")
+    else:
+        changed = changed_share(before, shot("texture"))
+        print(f"test-web: editor: texture group edit on screen {editor.measured('texture')[0]:.0f} ms after the"
+              f" last keystroke ({editor.state()['appliedMs']:.0f} ms from its check to its swap);"
+              f" {changed:.1%} of the paused picture changed")
+        if changed < 0.01:
+            failures.append(f"editor: the texture group edit hardly changed the picture ({changed:.2%})")
+
+    # Share while paused; the link opens in a new page with the same sources and picture.
+    url = page.evaluate("zembEditor.share()")
+    here = editor.state()
+    texts = page.evaluate(f"[zembEditor.text({json.dumps(scene)}), zembEditor.text({json.dumps(group)})]")
+    shared = shot("shared")
+    print(f"test-web: editor: share link of {len(url)} characters at part {here['part'] + 1}, {here['units']:.2f} units")
+    other = open_page(debug_port, url)
+    try:
+        second = Editor(other)
+        ready = second.wait("!!(window.zembEditor && zembEditor.programState().playing"
+                            " && zembEditor.programState().paused)", wait, 1.0)
+        if not ready:
+            failures.append("editor: the shared link never played, paused")
+        else:
+            other.pump(1.0)
+            there = second.state()
+            same_texts = other.evaluate(f"[zembEditor.text({json.dumps(scene)}), zembEditor.text({json.dumps(group)})]")
+            opened = other.screenshot()
+            open(os.path.join(shots, "editor-shared-opened.png"), "wb").write(opened)
+            differs = changed_share(shared, opened)
+            print(f"test-web: editor: the shared page: part {there['part'] + 1} at {there['units']:.2f} units,"
+                  f" {differs:.2%} of the pixels differ")
+            if same_texts != texts:
+                failures.append("editor: the shared page does not hold the edited sources")
+            if there["part"] != here["part"] or abs(there["units"] - here["units"]) > 0.01:
+                failures.append(f"editor: the shared page is not at the same time ({there} against {here})")
+            if differs > 0.01:
+                failures.append(f"editor: the shared page's picture differs ({differs:.2%} of the pixels)")
+        other.pump(0.5)
+        failures.extend("shared page console: " + e for e in other.errors)
+    finally:
+        other.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{other.target}", timeout=30).read()
+        page.call("Page.bringToFront")  # a tab behind another gets no animation frames
+
+    # A dropped module plays, with what the music check finds.
+    editor.key("P")
+    applied = editor.state()["applied"]
+    module = base64.b64encode(tiny_module()).decode()
+    page.evaluate("(() => { const b = Uint8Array.from(atob(%s), (c) => c.charCodeAt(0));"
+                  " const d = new DataTransfer(); d.items.add(new File([b], 'tiny.xm'));"
+                  " window.dispatchEvent(new DragEvent('drop', {dataTransfer: d, cancelable: true})); })()"
+                  % json.dumps(module))
+    played = editor.wait(f"zembEditor.programState().applied > {applied}", 5)
+    page.evaluate("Module.zembAudioPeak = 0")
+    page.pump(2.0)
+    music = page.evaluate("[document.getElementById('music').textContent, zembEditor.programState().error,"
+                          " Module.zembAudioPeak || 0]")
+    print(f"test-web: editor: dropped module: {music[0]!r}, loudest sample since {music[2]:.3f}")
+    if not played or music[1] or "plays" not in music[0] or "vibrato" not in music[0] or music[2] < 0.01:
+        failures.append(f"editor: the dropped module does not play with its check ({music})")
+    check_download(page, zembtool, work, failures)
+
+    # Bad input from a user: a file that is no module, a link this page did not make.
+    drop = ("(() => { const d = new DataTransfer(); d.items.add(new File([new Uint8Array([1, 2, 3, 4])], %s));"
+            " window.dispatchEvent(new DragEvent('drop', {dataTransfer: d, cancelable: true})); })()")
+    page.evaluate(drop % json.dumps("notes.xm"))
+    editor.wait("document.getElementById('status').textContent.includes('the music stays')", 3)
+    status = page.evaluate("document.getElementById('status').textContent")
+    print(f"test-web: editor: a file that is no module: {status!r}")
+    if "notes.xm" not in status or "the music stays" not in status:
+        failures.append(f"editor: a dropped file that is no module is not refused clearly ({status!r})")
+    page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=2#z=bm90LWEtbGluaw")
+    editor.wait("!!(window.zembEditor && zembEditor.programState().playing)", wait, 0.5)
+    status, state = page.evaluate("[document.getElementById('status').textContent, zembEditor.programState()]")
+    print(f"test-web: editor: a link the page did not make: {status!r}")
+    if "could not be read" not in status or not state["playing"]:
+        failures.append(f"editor: a bad share link is not refused clearly ({status!r}, {state})")
+    # That page started again from the edit kept in local storage.
+    kept = page.evaluate(f"[zembEditor.text({json.dumps(scene)}), zembEditor.text({json.dumps(group)})]")
+    if kept != texts:
+        failures.append("editor: the page loaded again without the edit kept in local storage")
+
+
 def native_textures(zembtool, content_dir, work):
     """The ten kept images of the desktop build, in texture number order."""
     images = []
@@ -187,11 +470,69 @@ def compare(native, built):
     return diff_bytes, diff_pixels, largest
 
 
+def check_player(page, http_port, args, root, work, shots, failures):
+    """The player page, index.html?autoplay: title, picture, music, textures."""
+    page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/index.html?autoplay")
+
+    title, started = "", time.time()
+    while time.time() - started < args.wait:
+        page.pump(1.0)
+        title = page.evaluate("document.title") or ""
+        if TITLE.search(title):
+            break
+    print(f"test-web: title after {time.time() - started:.0f} s: {title!r}")
+    if not TITLE.search(title):
+        failures.append("the title never showed the part and the time: " + repr(title))
+    else:
+        page.pump(4.0)
+        first = page.screenshot()
+        title_first = page.evaluate("document.title")
+        page.pump(3.0)
+        second = page.screenshot()
+        title_second = page.evaluate("document.title")
+        open(os.path.join(shots, "first.png"), "wb").write(first)
+        open(os.path.join(shots, "second.png"), "wb").write(second)
+        print(f"test-web: titles {title_first!r}, then {title_second!r}")
+        a, b = pixels(first), pixels(second)
+        lit = sum(1 for p in a if max(p) > 24) / len(a)
+        colours = len(set(a))
+        changed = sum(1 for p, q in zip(a, b) if p != q) / len(a)
+        print(f"test-web: first shot {lit:.1%} lit, {colours} colours; {changed:.1%} of the pixels changed after 3 s")
+        if lit < 0.02 or colours < 16:
+            failures.append(f"the first screenshot is flat or black ({lit:.1%} lit, {colours} colours)")
+        if changed < 0.01:
+            failures.append(f"the later screenshot hardly differs ({changed:.2%} of the pixels)")
+        m = TITLE.search(title_second or "")
+        if not m:
+            failures.append("the title lost the part and the time: " + repr(title_second))
+        audio = page.evaluate("[Module.zembAudioContext ? Module.zembAudioContext.state : 'none',"
+                              " Module.zembAudioContext ? Module.zembAudioContext.sampleRate : 0,"
+                              " Module.zembAudioPeak || 0]")
+        print(f"test-web: audio context {audio[0]} at {audio[1]} Hz, loudest sample {audio[2]:.3f}")
+        if audio[0] != "running" or audio[2] < 0.01:
+            failures.append(f"no music from the Web Audio output (context {audio[0]}, loudest sample {audio[2]})")
+
+        zembtool = os.path.join(args.build, "zembtool")
+        native = native_textures(zembtool, os.path.join(root, "content"), work)
+        built = page_textures(page)
+        for k, (n, w) in enumerate(zip(native, built)):
+            diff_bytes, diff_pixels, largest = compare(n, w)
+            share = diff_pixels / (len(n) // 4)
+            note = "text plate, glyphs by another rasteriser" if k == TEXT_TEXTURE else ""
+            print(f"test-web: texture {k}: {diff_pixels} pixels differ ({share:.3%}), largest difference {largest}"
+                  + (f" ({note})" if note else ""))
+            if k == TEXT_TEXTURE:
+                continue
+            if diff_pixels and (largest > 1 or share >= 0.001):
+                failures.append(f"texture {k} differs from the desktop build's: {diff_pixels} pixels, up to {largest}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--web", default="out/web")
     ap.add_argument("--build", default="build")
     ap.add_argument("--wait", type=float, default=240, help="seconds to wait for the demo's first frame")
+    ap.add_argument("--pages", default="player,editor", help="which pages to test (player, editor)")
     args = ap.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     shots = os.path.join(args.web, "test-web")
@@ -218,59 +559,12 @@ def main():
         page = Page(target["webSocketDebuggerUrl"])
         for domain in ("Runtime", "Log", "Page"):
             page.call(domain + ".enable")
-        page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/index.html?autoplay")
-
-        title, started = "", time.time()
-        while time.time() - started < args.wait:
-            page.pump(1.0)
-            title = page.evaluate("document.title") or ""
-            if TITLE.search(title):
-                break
-        print(f"test-web: title after {time.time() - started:.0f} s: {title!r}")
-        if not TITLE.search(title):
-            failures.append("the title never showed the part and the time: " + repr(title))
-        else:
-            page.pump(4.0)
-            first = page.screenshot()
-            title_first = page.evaluate("document.title")
-            page.pump(3.0)
-            second = page.screenshot()
-            title_second = page.evaluate("document.title")
-            open(os.path.join(shots, "first.png"), "wb").write(first)
-            open(os.path.join(shots, "second.png"), "wb").write(second)
-            print(f"test-web: titles {title_first!r}, then {title_second!r}")
-            a, b = pixels(first), pixels(second)
-            lit = sum(1 for p in a if max(p) > 24) / len(a)
-            colours = len(set(a))
-            changed = sum(1 for p, q in zip(a, b) if p != q) / len(a)
-            print(f"test-web: first shot {lit:.1%} lit, {colours} colours; {changed:.1%} of the pixels changed after 3 s")
-            if lit < 0.02 or colours < 16:
-                failures.append(f"the first screenshot is flat or black ({lit:.1%} lit, {colours} colours)")
-            if changed < 0.01:
-                failures.append(f"the later screenshot hardly differs ({changed:.2%} of the pixels)")
-            m = TITLE.search(title_second or "")
-            if not m:
-                failures.append("the title lost the part and the time: " + repr(title_second))
-            audio = page.evaluate("[Module.zembAudioContext ? Module.zembAudioContext.state : 'none',"
-                                  " Module.zembAudioContext ? Module.zembAudioContext.sampleRate : 0,"
-                                  " Module.zembAudioPeak || 0]")
-            print(f"test-web: audio context {audio[0]} at {audio[1]} Hz, loudest sample {audio[2]:.3f}")
-            if audio[0] != "running" or audio[2] < 0.01:
-                failures.append(f"no music from the Web Audio output (context {audio[0]}, loudest sample {audio[2]})")
-
-            zembtool = os.path.join(args.build, "zembtool")
-            native = native_textures(zembtool, os.path.join(root, "content"), work)
-            built = page_textures(page)
-            for k, (n, w) in enumerate(zip(native, built)):
-                diff_bytes, diff_pixels, largest = compare(n, w)
-                share = diff_pixels / (len(n) // 4)
-                note = "text plate, glyphs by another rasteriser" if k == TEXT_TEXTURE else ""
-                print(f"test-web: texture {k}: {diff_pixels} pixels differ ({share:.3%}), largest difference {largest}"
-                      + (f" ({note})" if note else ""))
-                if k == TEXT_TEXTURE:
-                    continue
-                if diff_pixels and (largest > 1 or share >= 0.001):
-                    failures.append(f"texture {k} differs from the desktop build's: {diff_pixels} pixels, up to {largest}")
+        pages = args.pages.split(",")
+        if "player" in pages:
+            check_player(page, http_port, args, root, work, shots, failures)
+        if "editor" in pages:
+            check_editor(page, http_port, debug_port, args.wait, shots, failures,
+                         os.path.join(args.build, "zembtool"), work)
         page.pump(0.5)
         for error in page.errors:
             failures.append("console: " + error)

@@ -7,9 +7,8 @@
 
 #include "content/asm/content_asm.h"
 #include "content/asm/reference.h"
-#include "content/registry/register_operators.h"
+#include "content/source_check.h"
 #include "scene/scene_check.h"
-#include "texture/group_file.h"
 #include "tools/command.h"
 
 namespace zemb::tool {
@@ -28,7 +27,8 @@ constexpr const char* kUsage =
     "        bytes that read completely as a texture group are one, anything else a scene.\n"
     "reference  prints every operator's parameters (name, kind, range, unit, meaning) as\n"
     "        Markdown, from the table the assembler reads (content/README.md carries a copy).\n"
-    "Errors name the file, the line (or byte offset) and the reason; exit status 2.\n";
+    "Errors name the file, the line (a stream's byte offset for disasm) and the reason;\n"
+    "exit status 2.\n";
 
 bool writeFile(const std::string& path, const void* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary);
@@ -38,19 +38,12 @@ bool writeFile(const std::string& path, const void* data, std::size_t size) {
     return !out.fail();
 }
 
-// What the tools that read the stream would refuse (zembtool scene check,
-// texture run), as "FILE: offset N: message" lines; "" when it passes.
-std::string streamProblems(const contentasm::Assembled& result, const std::string& path) {
-    registerAllOperators();
-    std::string problems;
-    if (result.kind == contentasm::StreamKind::Scene) {
-        for (const std::string& line : problemLines(checkScene(result.bytes.data(), result.bytes.size())))
-            problems += (problems.empty() ? "" : "\n") + path + ": " + line;
-    } else {
-        const GroupFile file = parseGroupFile(result.bytes);
-        if (!file.error.empty()) problems = path + ": " + file.error;
-    }
-    return problems;
+// The problems on stderr as "FILE:LINE: reason" lines, the first 20, then "FILE: and N more".
+void printProblems(const std::vector<SourceProblem>& problems, const std::string& path) {
+    for (std::size_t i = 0; i < problems.size() && i < kListedProblems; ++i)
+        std::fprintf(stderr, "%s\n", printable(sourceProblemText(path, problems[i])).c_str());
+    if (problems.size() > kListedProblems)
+        std::fprintf(stderr, "%s: and %zu more\n", printable(path).c_str(), problems.size() - kListedProblems);
 }
 
 int runAsm(const Args& args) {
@@ -60,13 +53,10 @@ int runAsm(const Args& args) {
     if (!out) return usageError("content", "asm needs --out FILE.bin");
     std::vector<std::uint8_t> bytes;
     if (!readFileBytes(args[1], bytes)) return usageError("content", unreadable(args[1]));
-    contentasm::AsmOutcome r = contentasm::assemble(std::string(bytes.begin(), bytes.end()), args[1]);
-    if (!r.ok) {
-        std::fprintf(stderr, "%s\n", printable(r.error).c_str());
-        return kExitUsage;
-    }
-    if (const std::string problems = streamProblems(r.result, args[1]); !problems.empty()) {
-        std::fprintf(stderr, "%s\n", printable(problems).c_str());  // one line per problem
+    // Assembled, then the checks of scene check or texture run, at source lines.
+    const SourceCheck r = checkSource(std::string(bytes.begin(), bytes.end()));
+    if (!r.ok()) {
+        printProblems(r.problems, args[1]);
         return kExitUsage;
     }
     if (!writeFile(*out, r.result.bytes.data(), r.result.bytes.size())) {

@@ -13,20 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "content/content_dir.h"
+#include "app/run/content_change.h"
 
 namespace zemb {
 
-// One item read again after a change.
-struct ContentChange {
-    ContentItem item = ContentItem::Scene;
-    int index = 0;                    // group 0..3 or part 0..5
-    std::vector<std::uint8_t> bytes;  // the new bytes (empty with an error, or for a removed file: the embedded ones)
-    std::string error;                // "FILE:LINE: reason" when the edit does not stand
-    std::chrono::steady_clock::time_point seen;  // when the change was noticed
-};
-
-class ContentWatcher {
+class ContentWatcher final : public ContentChangeSource {
 public:
     explicit ContentWatcher(std::string dir, int pollMs = 20);
     ~ContentWatcher();
@@ -34,7 +25,7 @@ public:
     ContentWatcher& operator=(const ContentWatcher&) = delete;
 
     // The changes read since the last call, oldest first.
-    std::vector<ContentChange> take();
+    std::vector<ContentChange> take() override;
     // Looks once (the thread's body; tests call it directly on a watcher made with
     // pollMs 0). A changed file is read on the second poll that finds it unchanged
     // since the first.

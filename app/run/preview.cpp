@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/driver/demo_clock.h"
-#include "app/run/content_watcher.h"
+#include "app/run/content_change.h"
 #include "app/runtime/demo_runtime.h"
 
 namespace zemb {
@@ -60,17 +60,25 @@ double musicSecondsAtClock(int partIndex, float clockUnits) {
 }
 
 PreviewController::PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime,
-                                     ContentWatcher* watcher, int width, int height)
-    : driver_(driver), runtime_(runtime), watcher_(watcher), width_(width), height_(height) {
+                                     ContentChangeSource* changes, int width, int height)
+    : driver_(driver), runtime_(runtime), changes_(changes), width_(width), height_(height) {
     runtime_.setOverlay([this, &device] { drawOverlay(device); });
 }
 
-void PreviewController::keyDown(int key) {
-    const PreviewAction action = previewActionFor(key);
-    if (action == PreviewAction::None) return;
+void PreviewController::keyDown(int key) { request(previewActionFor(key)); }
+
+void PreviewController::request(PreviewAction action) {
+    if (action == PreviewAction::None || action == PreviewAction::Seek) return;
     std::lock_guard lock(keysMutex_);
-    keys_.push_back(action);
+    keys_.push_back({action});
 }
+
+void PreviewController::requestSeek(int part, float units) {
+    std::lock_guard lock(keysMutex_);
+    keys_.push_back({PreviewAction::Seek, part, units});
+}
+
+float PreviewController::partTime() const { return paused_ ? pausedAt_ : timeline().clock.read(); }
 
 void PreviewController::seekTo(int part, float units) {
     Timeline& tl = timeline();
@@ -85,11 +93,11 @@ void PreviewController::seekTo(int part, float units) {
     if (!paused_) runtime_.playMusicFrom(musicOffset_);
 }
 
-void PreviewController::apply(PreviewAction action) {
+void PreviewController::apply(const Request& request) {
     Timeline& tl = timeline();
     const int part = tl.partIndex.load();
     const float now = paused_ ? pausedAt_ : tl.clock.read();
-    switch (action) {
+    switch (request.action) {
         case PreviewAction::Pause:
             paused_ = !paused_;
             if (paused_) {
@@ -108,6 +116,7 @@ void PreviewController::apply(PreviewAction action) {
         case PreviewAction::Restart: seekTo(part, 0.0f); break;
         case PreviewAction::Gamma: driver_.setGammaEnabled(!driver_.gammaEnabled()); break;
         case PreviewAction::Status: status_ = !status_; break;
+        case PreviewAction::Seek: seekTo(request.part, request.units); break;
         case PreviewAction::None: break;
     }
 }
@@ -121,12 +130,12 @@ void PreviewController::beforeFrame() {
     }
     lastFrame_ = now;
 
-    std::vector<PreviewAction> keys;
+    std::vector<Request> keys;
     {
         std::lock_guard lock(keysMutex_);
         keys.swap(keys_);
     }
-    for (PreviewAction action : keys) apply(action);
+    for (const Request& request : keys) apply(request);
 
     Timeline& tl = timeline();
     if (paused_ && !tl.clock.held()) {
@@ -139,8 +148,8 @@ void PreviewController::beforeFrame() {
 }
 
 void PreviewController::applyReloads() {
-    if (!watcher_) return;
-    for (ContentChange& change : watcher_->take()) {
+    if (!changes_) return;
+    for (ContentChange& change : changes_->take()) {
         const std::string key = itemKey(change);
         std::string error = change.error;
         if (error.empty()) {
@@ -163,6 +172,7 @@ void PreviewController::applyReloads() {
             reloadStatus_ = text;
             std::fprintf(stderr, "zemb: %s\n", text);
         }
+        if (reloadListener_) reloadListener_(change, error, ms);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,11 +17,12 @@
 
 namespace zemb {
 
-class ContentWatcher;
+class ContentChangeSource;
+struct ContentChange;
 class DemoRuntime;
 
-// What a preview key asks for.
-enum class PreviewAction { None, Pause, SeekBack, SeekForward, PreviousPart, NextPart, Loop, Restart, Gamma, Status };
+// What a preview key asks for (Seek: a part and a time, from the editor page's transport).
+enum class PreviewAction { None, Pause, SeekBack, SeekForward, PreviousPart, NextPart, Loop, Restart, Gamma, Status, Seek };
 
 // The action of a key pressed in the main window (P, Left, Right, Up, Down, L, R, G, T).
 PreviewAction previewActionFor(int key);
@@ -31,13 +33,20 @@ double musicSecondsAtClock(int partIndex, float clockUnits);
 
 class PreviewController {
 public:
-    // `watcher` may be null (--preview without --watch). Width and height: the back buffer's.
+    // `changes` may be null (--preview without --watch). Width and height: the back buffer's.
     // The overlay is drawn through `device` from the runtime's overlay step.
-    PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime, ContentWatcher* watcher,
+    PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime, ContentChangeSource* changes,
                       int width, int height);
 
     // Main thread: a key pressed in the main window. Queued for the next frame.
     void keyDown(int key);
+    // Any thread: an action (not Seek), or a jump to part `part` (0..5) at `units` clock units. Queued.
+    void request(PreviewAction action);
+    void requestSeek(int part, float units);
+    // Called on the demo thread after each change is applied: "" or why it did not stand, and the
+    // milliseconds from when the change was seen.
+    using ReloadListener = std::function<void(const ContentChange& change, const std::string& error, double ms)>;
+    void setReloadListener(ReloadListener listener) { reloadListener_ = std::move(listener); }
     // Demo thread, before each frame: the queued keys, the paused clock, the
     // loop, reloaded content, and the music kept in step.
     void beforeFrame();
@@ -45,10 +54,16 @@ public:
     void drawOverlay(RenderDevice& device);
 
     bool paused() const { return paused_; }
-
+    // Where the timeline stands (clock units into the part), paused or not.
+    float partTime() const;
 
 private:
-    void apply(PreviewAction action);
+    struct Request {
+        PreviewAction action = PreviewAction::None;
+        int part = 0;
+        float units = 0;
+    };
+    void apply(const Request& request);
     void seekTo(int part, float units);
     void applyReloads();
     void keepMusicInStep();
@@ -56,10 +71,11 @@ private:
 
     DemoDriver& driver_;
     DemoRuntime& runtime_;
-    ContentWatcher* watcher_;
+    ContentChangeSource* changes_;
+    ReloadListener reloadListener_;
     int width_, height_;
     std::mutex keysMutex_;
-    std::vector<PreviewAction> keys_;
+    std::vector<Request> keys_;
     bool paused_ = false;
     float pausedAt_ = 0;
     bool status_ = false;

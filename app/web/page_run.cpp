@@ -8,6 +8,7 @@
 #include "app/runtime/demo_runtime.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/shell.h"
+#include "app/shell/window_procedure.h"
 #include "app/web/page_platform.h"
 #include "platform/clock/clock.h"
 #include "platform/web/page.h"
@@ -20,6 +21,7 @@ enum class Phase { StartingUp, Loading, Playing, Ended };
 
 struct PageRun {
     WebOptions options;
+    PageRunHooks hooks;
     PagePlatform platform;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<DemoRuntime> runtime;
@@ -59,10 +61,19 @@ void makeDriver() {
 // The shell's "start the demo thread": here the loop takes over.
 void startDemo() {
     PageRun& r = run();
-    r.runtime = std::make_unique<DemoRuntime>([](const char* title) { page::setTitle(title); });
+    const auto title = [](const char* text) { page::setTitle(text); };
+    r.runtime = r.hooks.makeRuntime ? r.hooks.makeRuntime(title) : std::make_unique<DemoRuntime>(title);
     r.runtime->setMusicStart(musicSecondsAt(r.options.part, 0));  // ?part=N hears part N's music
     makeDriver();
     r.phase = Phase::Loading;
+}
+
+// A key that the main window procedure leaves alone goes to the editor's hook.
+void offerOtherKey(const WindowMessage& message) {
+    PageRun& r = run();
+    if (!r.hooks.otherKey || message.kind != WindowMessage::Kind::KeyDown) return;
+    const bool loadingDone = timeline().loadingDone.load(std::memory_order_acquire) != 0;
+    if (mainWindowAction(message, loadingDone) == MainWindowAction::Default) r.hooks.otherKey(message.key);
 }
 
 // The main window procedure for every queued event; after the end they are
@@ -70,8 +81,11 @@ void startDemo() {
 void dispatchMessages() {
     PageRun& r = run();
     WindowMessage message;
-    while (r.shell->mainWindow()->peekMessage(message))
-        if (r.phase != Phase::Ended) r.shell->dispatch(message);
+    while (r.shell->mainWindow()->peekMessage(message)) {
+        if (r.phase == Phase::Ended) continue;
+        offerOtherKey(message);
+        r.shell->dispatch(message);
+    }
 }
 
 void tick() {
@@ -86,8 +100,10 @@ void tick() {
             }
             r.driver->start();  // content is built: music player, loadingDone, music start
             r.phase = Phase::Playing;
+            if (r.hooks.playing) r.hooks.playing(*r.driver, *r.runtime);
             break;
         case Phase::Playing:
+            if (r.hooks.beforeFrame) r.hooks.beforeFrame();
             if (auto code = r.driver->frame()) end(*code);
             break;
         case Phase::StartingUp:
@@ -97,13 +113,14 @@ void tick() {
 
 }  // namespace
 
-void startPageRun(const WebOptions& options) {
+void startPageRun(const WebOptions& options, PageRunHooks hooks) {
     PageRun& r = run();
     r.options = options;
+    r.hooks = hooks;
     useVirtualClock(0);
     setVirtualClockMs(page::clockMs());
     setExitHandler(&onExit);
-    page::listenForInput();
+    page::listenForInput(r.hooks.keyTarget);
     ShellConfig config;
     config.mode = ModeOption{options.width, options.height, 32};
     config.windowed = true;  // the canvas, at the chosen size
@@ -127,6 +144,7 @@ bool playPageRunAgain() {
     setVirtualClockMs(page::clockMs());
     r.driver->start();  // the content is there already: music player, loadingDone, music start
     r.phase = Phase::Playing;
+    if (r.hooks.playing) r.hooks.playing(*r.driver, *r.runtime);
     return true;
 }
 

@@ -11,9 +11,11 @@
 //                                   animate NodeAnimatorOp node=self ...
 //                                   material NAME
 //                                 end
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "content/asm/content_asm.h"
@@ -36,13 +38,24 @@ void expectEnd(const Statement& st, std::size_t count) {
                                                      st.tokens[0].text + "'");
 }
 
+// Notes that the bytes appended from here on come from `line`.
+void markLine(Assembled& out, int line) { out.lines.push_back({out.bytes.size(), line}); }
+
+// Appends a record's bytes with its line marks.
+void appendRecord(Assembled& out, const AssembledRecord& r) {
+    for (const LineMark& m : r.lines) out.lines.push_back({out.bytes.size() + m.offset, m.line});
+    out.bytes.insert(out.bytes.end(), r.bytes.begin(), r.bytes.end());
+}
+
 // ---- texture groups ----
 
 Assembled assembleTextures(const std::vector<Statement>& sts) {
     Assembled out;
     out.kind = StreamKind::TextureGroup;
-    std::vector<std::uint8_t> records;
+    markLine(out, sts[0].line);
+    out.bytes.push_back(0);  // the operator count, set at the end
     std::vector<std::uint8_t> keep;
+    int keepLine = 0;
     int count = 0;
     bool kept = false;
     for (std::size_t s = 1; s < sts.size(); ++s) {
@@ -51,6 +64,7 @@ Assembled assembleTextures(const std::vector<Statement>& sts) {
         if (head.kind == TokenKind::Word && head.text == "keep") {
             if (kept) throw SourceError(st.line, "a second keep list");
             kept = true;
+            keepLine = st.line;
             for (std::size_t i = 1; i < st.tokens.size(); ++i) {
                 auto n = parseInteger(st.tokens[i].text);
                 if (st.tokens[i].kind != TokenKind::Number || !n)
@@ -70,12 +84,12 @@ Assembled assembleTextures(const std::vector<Statement>& sts) {
             throw SourceError(st.line, std::string(operatorClassName(rec.op->type)) + " is a " +
                                            categoryName(rec.op->category) + ", not a texture operator");
         if (++count > 255) throw SourceError(st.line, "more than 255 operators in one texture group");
-        records.insert(records.end(), rec.bytes.begin(), rec.bytes.end());
+        appendRecord(out, rec);
     }
     if (!kept) throw SourceError(sts.back().line, "the texture group has no keep list");
-    out.bytes.push_back(static_cast<std::uint8_t>(count));
-    out.bytes.insert(out.bytes.end(), records.begin(), records.end());
+    out.bytes[0] = static_cast<std::uint8_t>(count);
     out.keepListOffset = out.bytes.size();
+    markLine(out, keepLine);
     out.bytes.push_back(static_cast<std::uint8_t>(keep.size()));
     out.bytes.insert(out.bytes.end(), keep.begin(), keep.end());
     out.keptImages = static_cast<int>(keep.size());
@@ -91,6 +105,7 @@ struct MaterialSource {
     float power = 0.0f;
     std::uint8_t wireframe = 0, opacity = 255, blend = 0;
     std::vector<std::array<std::uint8_t, 6>> stages;
+    std::vector<int> stageLines;
 };
 
 struct ObjectSource {
@@ -195,6 +210,7 @@ std::size_t parseMaterial(const std::vector<Statement>& sts, std::size_t s, Mate
             if (m.stages.size() >= static_cast<std::size_t>(kMaxStages))
                 throw SourceError(st.line, "a material has at most 3 stages");
             m.stages.push_back(parseStage(st));
+            m.stageLines.push_back(st.line);
             continue;
         }
         expectEnd(st, 2);
@@ -270,6 +286,8 @@ std::size_t parseObject(const std::vector<Statement>& sts, std::size_t s, Object
 class SceneAssembler {
 public:
     Assembled run(const std::vector<Statement>& sts) {
+        headerLine_ = sts[0].line;
+        lastLine_ = sts.back().line;
         for (std::size_t s = 1; s < sts.size(); ++s) {
             const Statement& st = sts[s];
             const std::string& head = st.tokens[0].text;
@@ -359,11 +377,9 @@ private:
         throw SourceError(o.materialLine, "no material named '" + o.material + "'");
     }
 
-    static void append(std::vector<std::uint8_t>& out, const AssembledRecord& r) {
-        out.insert(out.end(), r.bytes.begin(), r.bytes.end());
-    }
-
-    void emitMaterial(std::vector<std::uint8_t>& out, const MaterialSource& m) const {
+    void emitMaterial(Assembled& a, const MaterialSource& m) const {
+        std::vector<std::uint8_t>& out = a.bytes;
+        markLine(a, m.line);
         for (const auto& c : m.colours) out.insert(out.end(), c, c + 4);
         std::uint8_t power[4];
         std::memcpy(power, &m.power, 4);  // little-endian hosts only
@@ -372,31 +388,41 @@ private:
         out.push_back(m.opacity);
         out.push_back(m.blend);
         out.push_back(static_cast<std::uint8_t>(m.stages.size()));
-        for (const auto& s : m.stages) out.insert(out.end(), s.begin(), s.end());
+        for (std::size_t i = 0; i < m.stages.size(); ++i) {
+            markLine(a, m.stageLines[i]);
+            out.insert(out.end(), m.stages[i].begin(), m.stages[i].end());
+        }
     }
 
     Assembled emit() {
         Assembled out;
         out.kind = StreamKind::Scene;
         auto& b = out.bytes;
+        markLine(out, headerLine_);  // the count; a problem of the whole scene lands here too
         b.push_back(static_cast<std::uint8_t>(materials_.size()));
-        for (const auto& m : materials_) emitMaterial(b, m);
+        for (const auto& m : materials_) emitMaterial(out, m);
+        markLine(out, objects_.empty() ? lastLine_ : objects_.front().line);
         b.push_back(static_cast<std::uint8_t>(objects_.size()));
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             ObjectSource& o = objects_[i];
             const int self = static_cast<int>(i);
             resolve(o.generator, self);
-            append(b, o.generator);
+            appendRecord(out, o.generator);
+            markLine(out, o.line);
             b.push_back(static_cast<std::uint8_t>(o.modifiers.size()));
-            for (auto& r : o.modifiers) resolve(r, self), append(b, r);
+            for (auto& r : o.modifiers) resolve(r, self), appendRecord(out, r);
+            markLine(out, o.line);
             b.push_back(static_cast<std::uint8_t>(o.animators.size()));
-            for (auto& r : o.animators) resolve(r, self), append(b, r);
+            for (auto& r : o.animators) resolve(r, self), appendRecord(out, r);
             const bool mesh = kindOf(o.generator.op->type) == NodeKind::Mesh;
             if (mesh && !o.hasMaterial) throw SourceError(o.line, "a mesh object needs a material");
             if (!mesh && o.hasMaterial)
                 throw SourceError(o.materialLine, std::string("a ") + operatorClassName(o.generator.op->type) +
                                                       " object makes no mesh and takes no material");
-            if (mesh) b.push_back(static_cast<std::uint8_t>(materialNumber(o)));
+            if (mesh) {
+                markLine(out, o.materialLine);
+                b.push_back(static_cast<std::uint8_t>(materialNumber(o)));
+            }
         }
         return out;
     }
@@ -405,6 +431,7 @@ private:
     std::vector<ObjectSource> objects_;
     double timeUnit_ = 1.0;  // clock units per written track time
     int bpmLine_ = 0;
+    int headerLine_ = 1, lastLine_ = 1;
 };
 
 }  // namespace
@@ -425,9 +452,19 @@ AsmOutcome assemble(const std::string& text, const std::string& fileName) {
         }
         outcome.ok = true;
     } catch (const SourceError& e) {
+        outcome.errorLine = e.line;
+        outcome.errorReason = e.what();
         outcome.error = fileName + ":" + std::to_string(e.line) + ": " + e.what();
     }
     return outcome;
+}
+
+int Assembled::lineAt(std::size_t offset) const {
+    // The last mark at or before the offset; marks are in offset order.
+    auto after = std::upper_bound(lines.begin(), lines.end(), offset,
+                                  [](std::size_t o, const LineMark& m) { return o < m.offset; });
+    if (after == lines.begin()) return lines.empty() ? 1 : lines.front().line;
+    return std::prev(after)->line;
 }
 
 }  // namespace zemb::contentasm

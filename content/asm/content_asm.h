@@ -16,17 +16,30 @@ namespace zemb::contentasm {
 
 enum class StreamKind { TextureGroup, Scene };
 
+// The source line that wrote the bytes from `offset` on (up to the next mark).
+struct LineMark {
+    std::size_t offset = 0;
+    int line = 0;
+};
+
 struct Assembled {
     StreamKind kind = StreamKind::TextureGroup;
     std::vector<std::uint8_t> bytes;  // group: stream then keep list; scene: the stream
     std::size_t keepListOffset = 0;   // group: first byte of the keep list (its count)
     int keptImages = 0;               // group: length of the keep list
+    std::vector<LineMark> lines;      // by increasing offset, from offset 0
+
+    // The source line of the byte at `offset` (the line of the record, value
+    // or track key that wrote it), so that checks of the bytes can name lines.
+    int lineAt(std::size_t offset) const;
 };
 
 struct AsmOutcome {
     bool ok = false;
     Assembled result;
     std::string error;  // "FILE:LINE: reason" when not ok
+    int errorLine = 0;  // the LINE and the reason of `error`, apart
+    std::string errorReason;
 };
 
 // Assembles source text; `fileName` only names the file in the error.

@@ -24,7 +24,7 @@ struct Value {
 
 class ParamReader {
 public:
-    ParamReader(const Statement& st, std::size_t at) : t_(st.tokens), i_(at), line_(st.line) {}
+    ParamReader(const Statement& st, std::size_t at) : t_(st.tokens), i_(at) {}
 
     bool done() const { return i_ >= t_.size(); }
 
@@ -88,8 +88,10 @@ private:
 
     const std::vector<Token>& t_;
     std::size_t i_;
-    int line_;
 };
+
+// A track's bytes before its keys: size word, last key number, loop flag.
+constexpr std::size_t kTrackHeaderBytes = 4;
 
 void putWord(std::vector<std::uint8_t>& out, int w) {
     out.push_back(static_cast<std::uint8_t>(w & 0xFF));
@@ -114,9 +116,8 @@ std::string describeRole(ParamRole role) {
 // Encodes one parameter value into `out`.
 class ParamEncoder {
 public:
-    ParamEncoder(const OperatorInfo& op, int index, std::vector<std::uint8_t>& out, std::vector<NodeRef>& nodes,
-                 double timeUnit)
-        : op_(op), p_(op.params[index]), out_(out), nodes_(nodes), timeUnit_(timeUnit) {}
+    ParamEncoder(const OperatorInfo& op, int index, AssembledRecord& rec, double timeUnit)
+        : op_(op), p_(op.params[index]), out_(rec.bytes), nodes_(rec.nodes), lines_(rec.lines), timeUnit_(timeUnit) {}
 
     void encode(const Value& v) {
         const ParamRole role = p_.role;
@@ -258,6 +259,7 @@ private:
             }
             previous = time;
             previousText = key[0].text;
+            lines_.push_back({out_.size() + kTrackHeaderBytes + items.size(), line});
             putWord(items, time);
             if (p_.role == ParamRole::ByteTrack) {
                 auto d = parseReal(key[1].text);
@@ -285,6 +287,7 @@ private:
     const ParamInfo& p_;
     std::vector<std::uint8_t>& out_;
     std::vector<NodeRef>& nodes_;
+    std::vector<LineMark>& lines_;
     double timeUnit_;
 };
 
@@ -342,10 +345,12 @@ AssembledRecord assembleRecord(const Statement& st, std::size_t first, double ti
     AssembledRecord rec;
     rec.op = op;
     rec.bytes.push_back(op->type);
+    rec.lines.push_back({0, st.line});
     std::vector<std::uint8_t> firstBytes;  // first byte of each parameter, for checkRecord
     for (int i = 0; i < op->paramCount; ++i) {
         const std::size_t at = rec.bytes.size();
-        ParamEncoder(*op, i, rec.bytes, rec.nodes, timeUnit).encode(*values[i]);
+        rec.lines.push_back({at, values[i]->line});
+        ParamEncoder(*op, i, rec, timeUnit).encode(*values[i]);
         firstBytes.push_back(rec.bytes[at]);
     }
     checkRecord(*op, firstBytes, st.line);

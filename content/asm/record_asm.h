@@ -9,6 +9,7 @@
 
 #include "ops/factory.h"
 #include "ops/operator_table.h"
+#include "content/asm/content_asm.h"
 #include "content/asm/zsrc_lexer.h"
 
 namespace zemb::contentasm {
@@ -30,6 +31,7 @@ struct AssembledRecord {
     const OperatorInfo* op = nullptr;
     std::vector<std::uint8_t> bytes;  // type byte and parameters
     std::vector<NodeRef> nodes;       // bytes left as 0, to be patched
+    std::vector<LineMark> lines;      // offsets within `bytes`: the record, each value, each track key
 };
 
 // Assembles the record whose class name is tokens[first]. Track times are

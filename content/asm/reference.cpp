@@ -1,6 +1,7 @@
 #include "content/asm/reference.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 
 #include "content/asm/value_text.h"
@@ -76,7 +77,53 @@ void writeClass(std::ostringstream& out, const OperatorInfo& op) {
     out << "\n";
 }
 
+const char* categoryOf(OperatorCategory category) {
+    switch (category) {
+        case kTextureOperator: return "texture operator";
+        case kMeshGenerator: return "mesh generator";
+        case kMeshModifier: return "mesh modifier";
+        case kAnimator: return "animator";
+        case kSceneObject: return "scene object";
+    }
+    return "";
+}
+
+// A JSON string: quotes, backslashes and control characters escaped.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace
+
+std::string operatorReferenceJson() {
+    std::string out = "[";
+    for (const OperatorInfo& op : kOperatorTable) {
+        if (out.size() > 1) out += ",";
+        out += "{\"name\":" + quoted(op.name) + ",\"type\":" + std::to_string(op.type) +
+               ",\"category\":" + quoted(categoryOf(op.category)) + ",\"params\":[";
+        for (int i = 0; i < op.paramCount; ++i) {
+            const ParamInfo& p = op.params[i];
+            out += std::string(i ? "," : "") + "{\"name\":" + quoted(p.name) + ",\"kind\":" + quoted(kindOf(p.role)) +
+                   ",\"range\":" + quoted(rangeOf(p)) + ",\"unit\":" + quoted(p.unit) + ",\"meaning\":" +
+                   quoted(p.meaning) + "}";
+        }
+        out += "]}";
+    }
+    return out + "]";
+}
 
 std::string operatorReference() {
     std::ostringstream out;

@@ -10,6 +10,10 @@ namespace zemb::contentasm {
 // The whole reference, a heading per category and a table per class.
 std::string operatorReference();
 
+// The same as JSON, for programs: [{"name", "type", "category", "params":
+// [{"name", "kind", "range", "unit", "meaning"}]}] in table order.
+std::string operatorReferenceJson();
+
 // The lines around the copy in content/README.md.
 constexpr const char* kReferenceBegin = "<!-- operator reference: made by `zembtool content reference`; do not edit -->";
 constexpr const char* kReferenceEnd = "<!-- end of the operator reference -->";

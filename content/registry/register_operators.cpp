@@ -1,5 +1,7 @@
 #include "content/registry/register_operators.h"
 
+#include <mutex>
+
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
 
@@ -12,6 +14,11 @@ void registerAllOperators() {
     registerOperatorClass(type, []() -> Operator* { return new Class; });
     ZEMB_OPERATOR_TABLE(ZEMB_REGISTER_OPERATOR_CLASS)
 #undef ZEMB_REGISTER_OPERATOR_CLASS
+}
+
+void registerAllOperatorsOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { registerAllOperators(); });
 }
 
 }  // namespace zemb

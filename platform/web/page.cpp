@@ -67,8 +67,8 @@ double clockMs() { return zembClockMs(); }
 
 void setCanvasSize(int width, int height) { emscripten_set_canvas_element_size("#canvas", width, height); }
 
-void listenForInput() {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &onKey);
+void listenForInput(const char* keyTarget) {
+    emscripten_set_keydown_callback(keyTarget ? keyTarget : EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &onKey);
     emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, &onMouse);
 }
 

@@ -33,8 +33,9 @@ struct Event {
     int key = 0;       // key code (the same numbers as the virtual key codes: Escape 27, space 32)
     int x = 0, y = 0;  // canvas pixels
 };
-// Starts queueing the page's key presses and canvas clicks.
-void listenForInput();
+// Starts queueing the key presses of `keyTarget` (a CSS selector; null: the
+// whole page) and the canvas's clicks.
+void listenForInput(const char* keyTarget = nullptr);
 // Takes the oldest queued event; false when there is none.
 bool nextEvent(Event& event);
 

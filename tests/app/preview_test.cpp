@@ -8,7 +8,10 @@
 
 #include "app/run/content_watcher.h"
 #include "app/run/preview.h"
+#include "app/runtime/demo_runtime.h"
 #include "content/embedded.h"
+#include "platform/clock/clock.h"
+#include "platform/d3d/trace_device.h"
 
 namespace zemb {
 namespace {
@@ -32,6 +35,73 @@ TEST(PreviewMusic, EachPartStartsTwelveAndAHalfSecondsOn) {
     EXPECT_DOUBLE_EQ(musicSecondsAtClock(2, 4.0f), 27.0);
     EXPECT_DOUBLE_EQ(musicSecondsAtClock(5, 24.0f), 74.5);
     EXPECT_DOUBLE_EQ(musicSecondsAtClock(1, -1.0f), 12.5);
+}
+
+// Changes handed over by a test, as the editor page hands its edits.
+class QueuedChanges final : public ContentChangeSource {
+public:
+    std::vector<ContentChange> take() override { return std::exchange(changes, {}); }
+    std::vector<ContentChange> changes;
+};
+
+// The preview on the trace device, its runtime without built content.
+class PreviewRequests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useVirtualClock(100000);
+        resetTimeline();
+    }
+    void TearDown() override {
+        useRealClock();
+        resetTimeline();
+    }
+    TraceDevice device;
+    DemoRuntime runtime{nullptr};
+    DemoDriver driver{device, DemoServices{}};
+    QueuedChanges queue;
+    PreviewController preview{device, driver, runtime, &queue, 640, 480};
+};
+
+TEST_F(PreviewRequests, SeekAndPauseTakeEffectAtTheNextFrame) {
+    preview.requestSeek(2, 10.0f);
+    EXPECT_EQ(timeline().partIndex.load(), 0) << "queued until the frame";
+    preview.beforeFrame();
+    EXPECT_EQ(timeline().partIndex.load(), 2);
+    EXPECT_NEAR(preview.partTime(), 10.0f, 0.01f);
+
+    preview.request(PreviewAction::Pause);
+    preview.beforeFrame();
+    EXPECT_TRUE(preview.paused());
+    preview.requestSeek(4, 3.5f);  // a seek while paused stays paused, at the new moment
+    preview.beforeFrame();
+    EXPECT_TRUE(preview.paused());
+    EXPECT_EQ(timeline().partIndex.load(), 4);
+    EXPECT_FLOAT_EQ(preview.partTime(), 3.5f);
+
+    preview.request(PreviewAction::Seek);  // a seek needs its part and time: ignored
+    preview.request(PreviewAction::Loop);
+    preview.beforeFrame();
+    EXPECT_FLOAT_EQ(preview.partTime(), 3.5f);
+    EXPECT_TRUE(driver.loopPart());
+}
+
+TEST_F(PreviewRequests, EachTakenChangeIsReportedToTheListener) {
+    std::vector<std::string> reports;
+    preview.setReloadListener([&](const ContentChange& change, const std::string& error, double ms) {
+        EXPECT_GE(ms, 0.0);
+        reports.push_back(std::to_string(change.index) + ": " + error);
+    });
+    ContentChange broken;
+    broken.index = 3;
+    broken.error = "part4.zsrc:7: reason";
+    ContentChange early;  // sound, but there is no built content to swap it into yet
+    early.index = 1;
+    early.bytes = {0};
+    queue.changes = {broken, early};
+    preview.beforeFrame();
+    EXPECT_EQ(reports, (std::vector<std::string>{"3: part4.zsrc:7: reason", "1: no content to change"}));
+    preview.beforeFrame();
+    EXPECT_EQ(reports.size(), 2u) << "each change once";
 }
 
 class WatcherTest : public ::testing::Test {

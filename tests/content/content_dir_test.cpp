@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ":1: expected a scene"},
         BrokenFile{"textures/group2.zsrc", "scene\n", ":1: expected a texture group"},
         BrokenFile{"textures/group0.zsrc", "textures\nPlasmaOp dest=40\nkeep 0\n", ":2: "},
-        BrokenFile{"scenes/part1.zsrc", "scene\n", ": offset"},  // assembles, but has no camera
+        BrokenFile{"scenes/part1.zsrc", "scene\n", ":1: the scene has no camera"},  // assembles, but fails the check
         BrokenFile{"scenes/part5.bin", "\x01\x02", ": offset"},
         BrokenFile{"music/score.txt", "this is not a score\n", ":1: "},
         BrokenFile{"music/song.xm", "not a module", ": "}),

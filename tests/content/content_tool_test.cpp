@@ -68,15 +68,19 @@ TEST(ContentToolTest, BadInputIsOneLineAndExitStatusTwo) {
 TEST(ContentToolTest, AssemblesOnlyWhatSceneCheckAccepts) {
     const std::string tool = builtProgram("zembtool");
     const std::string dir = ::testing::TempDir();
-    // A scene whose only object is a box: it assembles, but has no camera.
-    std::ofstream(dir + "nocamera.zsrc") << "scene\nmaterial plain\n  diffuse #ffffffff\n  ambient #ff000000\n"
-                                            "  specular #00000000\n  emissive #00000000\n  power 0\n  blend opaque\nend\n"
+    // Two boxes, the second one's modifier on the first one's mesh: it
+    // assembles, but the scene check finds that and the missing camera.
+    std::ofstream(dir + "nocamera.zsrc") << "scene\nmaterial plain\n  diffuse #ffffffff\nend\n"
                                             "object box\n  generator BoxMeshOp sizeX=1 sizeY=1 sizeZ=1 levels=0\n"
+                                            "  material plain\nend\n"
+                                            "object other\n  generator BoxMeshOp 1 1 1 0\n"
+                                            "  modify TwistOp target=box axis=y angle=[(0, 1)]\n"
                                             "  material plain\nend\n";
     const CommandResult r = runCommand(tool + " content asm " + dir + "nocamera.zsrc --out " + dir + "nocamera.bin");
     EXPECT_EQ(r.exitCode, 2) << r.out;
-    EXPECT_NE(r.err.find("camera"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(dir + "nocamera.zsrc: "), 0u) << r.err;
+    const std::string file = dir + "nocamera.zsrc";
+    EXPECT_EQ(r.err, file + ":11: object 1 modifier: TwistOp targets slot 0, not its object's mesh in slot 1\n" + file +
+                         ":1: the scene has no camera (no CameraOp object)\n");
     EXPECT_TRUE(r.out.empty()) << r.out;
     std::ifstream written(dir + "nocamera.bin");
     EXPECT_FALSE(written.good()) << "nothing is written for a stream that would be refused";

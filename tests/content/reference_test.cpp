@@ -2,6 +2,7 @@
 // documented, and content/README.md carrying the current copy.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "content/asm/reference.h"
@@ -33,6 +34,21 @@ TEST(OperatorReference, RangesFollowTheValueRules) {
     EXPECT_NE(text.find("| `radius` | scaled byte | 0.1–25.5 in steps of 0.1 |"), std::string::npos);
     EXPECT_NE(text.find("| `dest` | image slot | 0–29 |"), std::string::npos);
     EXPECT_NE(text.find("**CameraOp** (type 33): no parameters."), std::string::npos);
+}
+
+TEST(OperatorReference, JsonHoldsTheSameTableForPrograms) {
+    const auto json = nlohmann::json::parse(contentasm::operatorReferenceJson());
+    ASSERT_EQ(json.size(), std::size(kOperatorTable));
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const OperatorInfo& op = kOperatorTable[i];
+        EXPECT_EQ(json[i]["name"], op.name);
+        EXPECT_EQ(json[i]["type"], op.type);
+        ASSERT_EQ(json[i]["params"].size(), static_cast<std::size_t>(op.paramCount)) << op.name;
+    }
+    const auto& plasma = json[0];
+    EXPECT_EQ(plasma["category"], "texture operator");
+    EXPECT_EQ(plasma["params"][3], (nlohmann::json{{"name", "colour"}, {"kind", "colour"}, {"range", "`#rrggbb`"},
+                                                   {"unit", "#rrggbb"}, {"meaning", "colour scaled by the noise's grey level"}}));
 }
 
 TEST(OperatorReference, TheContentReadmeIsUpToDate) {
