@@ -8,7 +8,10 @@
 
 namespace zemb {
 
-// A compressor at the speed-first level the capture measured; one per thread.
+// The compression level, chosen for speed on capture frames (README, capture).
+constexpr int kDeflateLevel = 1;
+
+// A compressor at that level; one per thread.
 struct Deflater;
 
 Deflater* newDeflater();  // null when memory runs out

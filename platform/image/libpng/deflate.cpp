@@ -4,17 +4,12 @@
 
 namespace zemb {
 
-namespace {
-// Measured on capture frames (README, capture): level 1 with the Up filter.
-constexpr int kCompressionLevel = 1;
-}  // namespace
-
 struct Deflater {
     libdeflate_compressor* compressor;
 };
 
 Deflater* newDeflater() {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kCompressionLevel);
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kDeflateLevel);
     return compressor ? new Deflater{compressor} : nullptr;
 }
 

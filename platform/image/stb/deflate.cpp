@@ -9,10 +9,6 @@
 
 namespace zemb {
 
-namespace {
-constexpr int kCompressionLevel = 1;
-}  // namespace
-
 struct Deflater {
     z_stream stream;
 };
@@ -20,7 +16,7 @@ struct Deflater {
 Deflater* newDeflater() {
     auto* deflater = new Deflater;
     std::memset(&deflater->stream, 0, sizeof deflater->stream);
-    if (deflateInit(&deflater->stream, kCompressionLevel) != Z_OK) {
+    if (deflateInit(&deflater->stream, kDeflateLevel) != Z_OK) {
         delete deflater;
         return nullptr;
     }
