@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uintmax_t kMaxContentFileBytes = 64u << 20;
 
-// The checks need the operator classes; registering writes the factory's
-// table, so it happens once, whichever thread reads content first.
-void ensureOperatorsRegistered() { registerAllOperatorsOnce(); }
-
 // The loader reads modules through one process-wide source: one check at a time.
 std::mutex& moduleCheckMutex() {
     static std::mutex mutex;
@@ -128,7 +124,7 @@ std::string composeScore(const std::string& path, std::vector<std::uint8_t>& out
 }  // namespace
 
 ContentStreams ContentFiles::streams() const {
-    ensureOperatorsRegistered();  // the group reader knows the texture operators by their classes
+    registerAllOperatorsOnce();  // the group reader knows the texture operators by their classes
     ContentStreams s;
     for (int g = 0; g < kTextureGroupCount; ++g) {
         const GroupFile file = parseGroupFile(groups[g]);
@@ -161,7 +157,7 @@ ItemLoad loadTextureGroupFile(const std::string& dir, int group, std::vector<std
     std::vector<std::uint8_t> read;
     load.error = readStream(load.source, contentasm::StreamKind::TextureGroup, read);
     if (!load.error.empty()) return load;
-    ensureOperatorsRegistered();
+    registerAllOperatorsOnce();
     const GroupFile file = parseGroupFile(read);
     if (!file.error.empty()) {
         load.error = load.source + ": " + file.error;
@@ -179,7 +175,7 @@ ItemLoad loadSceneFile(const std::string& dir, int part, std::vector<std::uint8_
     std::vector<std::uint8_t> read;
     load.error = readStream(load.source, contentasm::StreamKind::Scene, read);
     if (!load.error.empty()) return load;
-    ensureOperatorsRegistered();
+    registerAllOperatorsOnce();
     const std::vector<SceneProblem> problems =
         isSource(load.source) ? std::vector<SceneProblem>{} : checkScene(read.data(), read.size());
     if (!problems.empty()) {
@@ -221,7 +217,7 @@ ItemLoad loadMusicFile(const std::string& dir, std::vector<std::uint8_t>& bytes)
 }
 
 std::string checkKeptImageTotal(const ContentFiles& files, const std::string& dir) {
-    ensureOperatorsRegistered();
+    registerAllOperatorsOnce();
     int kept = 0;
     for (const auto& group : files.groups) {
         const auto keepList = parseGroupFile(group).group.keepList;  // count, then the slots

@@ -169,7 +169,7 @@ int Win32Platform::screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 // linked to it; loaded at run time, the user is told what to install.
 IDirect3D8* Win32Platform::Direct3DCreate8(UINT sdkVersion) {
     if (!direct3DInstalled()) {
-        ::MessageBoxA(nullptr, kNoDirectXText, kNoDirectXCaption, MB_OK);
+        MessageBoxA(nullptr, kNoDirectXText, kNoDirectXCaption, kMessageBoxOk);
         fatalExit(1);
     }
     return zemb::Direct3DCreate8(sdkVersion);
