@@ -1,7 +1,6 @@
 #include "app/run/program.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/driver/demo_driver.h"
@@ -9,17 +8,11 @@
 #include "app/run/picture_options.h"
 #include "content/content_dir.h"
 #include "platform/debug/debug_output.h"
+#include "platform/system/process_end.h"
 
 namespace zemb {
 
 namespace {
-
-// The process ends at once, like ExitProcess: the demo and audio threads may
-// still be running, so no static destructors may run under them.
-[[noreturn]] void endProcess(int code) {
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
 
 // --content DIR: every file read and checked before a window opens or a frame
 // is written. Null for the embedded content; ends the process with 2 on a problem.
