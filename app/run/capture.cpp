@@ -84,14 +84,16 @@ int maxRateKbits(CaptureFrameSize size) {
 std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fps, CaptureFrameSize size) {
     const int maxRate = maxRateKbits(size);
     return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-            "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size",
+            // The frames come as YUV 4:2:0 in BT.601 studio range, chroma centred (yuv420.h).
+            "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size",
             std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", std::to_string(fps),
             // Measured against veryfast on 1080p frames of part 2 (README, capture): a
             // quarter less encoder time at a higher SSIM and PSNR to the frames.
-            "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-x264-params", "subme=2", "-crf", "23",
+            "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-x264-params", "subme=2:b-adapt=0", "-crf", "23",
             // The second run-through's random gamma ramps make every frame new noise: cap the rate.
             "-maxrate", std::to_string(maxRate) + "k", "-bufsize", std::to_string(2 * maxRate) + "k",
-            "-pix_fmt", "yuv420p", target.videoPath};
+            "-colorspace", "smpte170m", "-color_range", "tv", "-chroma_sample_location", "center",
+            target.videoPath};
 }
 
 std::vector<std::string> muxCommand(const CaptureTarget& target, const std::string& out) {

@@ -4,16 +4,15 @@
 #include <cstring>
 
 #include "app/run/capture_paths.h"
+#include "app/run/yuv420.h"
 #include "platform/image/png_writer.h"
 #include "platform/system/child_process.h"
 #include "platform/system/file_system.h"
 
 namespace zemb {
 
-namespace {
-
 // Copies the frame with every alpha byte set to 255, a pixel at a time.
-void copyOpaque(const FrameImage& image, std::vector<std::uint8_t>& rgba) {
+void opaqueRgba(const FrameImage& image, std::vector<std::uint8_t>& rgba) {
     constexpr std::uint8_t alphaBytes[4] = {0, 0, 0, 255};
     std::uint32_t alpha;
     std::memcpy(&alpha, alphaBytes, 4);
@@ -27,17 +26,20 @@ void copyOpaque(const FrameImage& image, std::vector<std::uint8_t>& rgba) {
     }
 }
 
-}  // namespace
+void yuv420Frame(const FrameImage& image, std::vector<std::uint8_t>& yuv) {
+    yuv.resize(yuv420Bytes(image.width, image.height));
+    rgbaToYuv420(image.rgba.data(), image.width, image.height, yuv.data());
+}
 
-FrameSink::FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame)
-    : writeFrame_(std::move(writeFrame)), queueLength_(std::max<std::size_t>(queueLength, 1)) {
+FrameSink::FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame, PrepareFrame prepare)
+    : writeFrame_(std::move(writeFrame)), prepare_(prepare), queueLength_(std::max<std::size_t>(queueLength, 1)) {
     for (int w = 0; w < std::max(writers, 1); ++w) writers_.emplace_back([this, w] { writeLoop(w); });
 }
 
 FrameSink::~FrameSink() { finish(nullptr); }
 
 bool FrameSink::write(std::int64_t index, const FrameImage& image, std::string* error) {
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> bytes;
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return queue_.size() < queueLength_ || !error_.empty(); });
@@ -46,13 +48,13 @@ bool FrameSink::write(std::int64_t index, const FrameImage& image, std::string* 
             return false;
         }
         if (!spare_.empty()) {
-            rgba = std::move(spare_.back());
+            bytes = std::move(spare_.back());
             spare_.pop_back();
         }
     }
-    copyOpaque(image, rgba);  // outside the lock: the writers go on meanwhile
+    prepare_(image, bytes);  // outside the lock: the writers go on meanwhile
     std::lock_guard lock(mutex_);
-    queue_.push_back({index, std::move(rgba)});
+    queue_.push_back({index, std::move(bytes)});
     changed_.notify_all();
     return true;
 }
@@ -87,7 +89,7 @@ void FrameSink::writeLoop(int writer) {
             changed_.notify_all();
         }
         std::string error;
-        const bool ok = writeFrame_(writer, job.index, job.rgba, error);
+        const bool ok = writeFrame_(writer, job.index, job.bytes, error);
         std::lock_guard lock(mutex_);
         if (!ok) {
             if (error_.empty()) error_ = error.empty() ? "cannot write frame " + std::to_string(job.index) : error;
@@ -96,7 +98,7 @@ void FrameSink::writeLoop(int writer) {
             return;
         }
         ++written_;
-        spare_.push_back(std::move(job.rgba));
+        spare_.push_back(std::move(job.bytes));
     }
 }
 
@@ -128,12 +130,12 @@ std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, 
 }
 
 std::unique_ptr<FrameSink> makePipeSink(ChildProcess& program) {
-    auto writeFrame = [&program](int, std::int64_t, const std::vector<std::uint8_t>& rgba, std::string& error) {
-        if (program.write(rgba.data(), rgba.size())) return true;
+    auto writeFrame = [&program](int, std::int64_t, const std::vector<std::uint8_t>& yuv, std::string& error) {
+        if (program.write(yuv.data(), yuv.size())) return true;
         error = "ffmpeg stopped reading frames";
         return false;
     };
-    return std::make_unique<FrameSink>(1, 2, writeFrame);
+    return std::make_unique<FrameSink>(1, 2, writeFrame, yuv420Frame);
 }
 
 }  // namespace zemb

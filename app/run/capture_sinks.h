@@ -1,5 +1,5 @@
 // Where a capture's frames go: PNG files, compressed by writer threads, or the
-// ffmpeg program's standard input, fed by one. Frames wait in
+// ffmpeg program's standard input as YUV 4:2:0, fed by one. Frames wait in
 // a queue of fixed length, so the renderer goes on with the next frame while
 // earlier ones are written and memory stays the same however long the capture.
 #pragma once
@@ -20,22 +20,27 @@ namespace zemb {
 
 class ChildProcess;
 
+// The bytes a sink queues for a frame: its RGBA with every pixel made opaque
+// (the back buffer has no alpha), or that in YUV 4:2:0 for the encoder.
+using PrepareFrame = void (*)(const FrameImage& image, std::vector<std::uint8_t>& bytes);
+void opaqueRgba(const FrameImage& image, std::vector<std::uint8_t>& rgba);
+void yuv420Frame(const FrameImage& image, std::vector<std::uint8_t>& yuv);
+
 class FrameSink {
 public:
-    // Writes one frame's opaque RGBA bytes; false with a reason on failure.
+    // Writes one frame's prepared bytes; false with a reason on failure.
     // `writer` numbers the thread (0 up to writers - 1).
     using WriteFrame =
-        std::function<bool(int writer, std::int64_t index, const std::vector<std::uint8_t>& rgba, std::string& error)>;
+        std::function<bool(int writer, std::int64_t index, const std::vector<std::uint8_t>& bytes, std::string& error)>;
 
     // `writers` threads take the frames in turn from a queue of `queueLength`.
-    FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame);
+    FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame, PrepareFrame prepare = opaqueRgba);
     virtual ~FrameSink();
     FrameSink(const FrameSink&) = delete;
     FrameSink& operator=(const FrameSink&) = delete;
 
-    // Queues frame `index`, every pixel made opaque (the back buffer has no
-    // alpha); waits while the queue is full. False, with the reason, once a
-    // write has failed.
+    // Queues frame `index` prepared; waits while the queue is full. False,
+    // with the reason, once a write has failed.
     bool write(std::int64_t index, const FrameImage& image, std::string* error);
     // Writes what is queued and stops the writers; false after a failed write.
     bool finish(std::string* error);
@@ -45,11 +50,12 @@ public:
 private:
     struct Job {
         std::int64_t index = 0;
-        std::vector<std::uint8_t> rgba;
+        std::vector<std::uint8_t> bytes;
     };
     void writeLoop(int writer);
 
     WriteFrame writeFrame_;
+    PrepareFrame prepare_;
     std::size_t queueLength_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -67,7 +73,7 @@ std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, 
 // How many threads compress PNG frames: one per two cores, at least one.
 int pngWriterCount();
 
-// Frames in order into the program's standard input.
+// Frames in order into the program's standard input, in YUV 4:2:0.
 std::unique_ptr<FrameSink> makePipeSink(ChildProcess& program);
 
 }  // namespace zemb
