@@ -41,7 +41,9 @@ struct CaptureTarget {
     std::string directory;  // frames and music.wav (mp4: a temporary directory)
     std::string wavPath;
     std::string videoPath;  // mp4: the video stream before the sound is added
+    std::string audioPath;  // mp4: the sound encoded, to be added to it
     std::string logPath;    // mp4: ffmpeg's messages
+    std::string audioLogPath;  // mp4: ffmpeg's messages while encoding the sound
     std::string partialOut; // mp4: the finished video before it takes its name
     std::string ffmpeg;
 };
@@ -71,7 +73,9 @@ bool prepareTarget(const CaptureOptions& options, CaptureTarget& target, std::st
     }
     target.wavPath = target.directory + "/music.wav";
     target.videoPath = target.directory + "/video.mp4";
+    target.audioPath = target.directory + "/music.m4a";
     target.logPath = target.directory + "/ffmpeg.log";
+    target.audioLogPath = target.directory + "/ffmpeg-audio.log";
     return true;
 }
 
@@ -96,16 +100,23 @@ std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fp
             target.videoPath};
 }
 
+std::vector<std::string> audioEncoderCommand(const CaptureTarget& target) {
+    return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", target.wavPath,
+            "-c:a", "aac", "-b:a", "192k", "-f", "mp4", target.audioPath};
+}
+
 std::vector<std::string> muxCommand(const CaptureTarget& target, const std::string& out) {
     return {target.ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", target.videoPath,
-            "-i", target.wavPath, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
+            "-i", target.audioPath, "-map", "0:v", "-map", "1:a", "-c", "copy",
             "-movflags", "+faststart", "-f", "mp4", out};
 }
 
 // Removes the temporary folder of an .mp4 capture and any unfinished video.
 void cleanUp(const CaptureTarget& target) {
     if (!target.mp4) return;
-    for (const auto& path : {target.wavPath, target.videoPath, target.logPath, target.partialOut}) removeFile(path);
+    for (const auto& path : {target.wavPath, target.videoPath, target.audioPath, target.logPath, target.audioLogPath,
+                             target.partialOut})
+        removeFile(path);
     removeDirectory(target.directory);
 }
 
@@ -245,8 +256,8 @@ bool captureFrames(const CaptureOptions& options, DemoDriver& driver, FrameSink&
     return true;
 }
 
-void reportFfmpegFailure(const CaptureTarget& target, const char* what) {
-    std::fprintf(stderr, "zemb: ffmpeg failed while %s:\n%s", what, readTextFile(target.logPath).c_str());
+void reportFfmpegFailure(const std::string& logPath, const char* what) {
+    std::fprintf(stderr, "zemb: ffmpeg failed while %s:\n%s", what, readTextFile(logPath).c_str());
 }
 
 // What an interrupted capture kept; returns the exit code.
@@ -340,19 +351,31 @@ int runCapture(const CaptureRequest& request) {
     }
     if (!ok) {
         std::fprintf(stderr, "zemb: capture: %s\n", error.c_str());
-        if (ffmpeg && ffmpeg->finish() != 0) reportFfmpegFailure(target, "encoding");
+        if (ffmpeg && ffmpeg->finish() != 0) reportFfmpegFailure(target.logPath, "encoding");
         cleanUp(target);
         return 1;
     }
     if (ffmpeg) {
+        // The sound is encoded while the video encoder works through its last frames.
+        const auto audio = ChildProcess::start(audioEncoderCommand(target), target.audioLogPath, &error);
         if (ffmpeg->finish() != 0) {
-            reportFfmpegFailure(target, "encoding the frames");
+            reportFfmpegFailure(target.logPath, "encoding the frames");
+            if (audio) audio->finish();
+            cleanUp(target);
+            return 1;
+        }
+        if (!audio || audio->finish() != 0) {
+            if (CaptureInterrupt::received()) return reportInterrupted(target, options, nullptr);
+            if (audio)
+                reportFfmpegFailure(target.audioLogPath, "encoding the sound");
+            else
+                std::fprintf(stderr, "zemb: %s\n", error.c_str());
             cleanUp(target);
             return 1;
         }
         if (runProgram(muxCommand(target, target.partialOut), target.logPath) != 0) {
             if (CaptureInterrupt::received()) return reportInterrupted(target, options, nullptr);
-            reportFfmpegFailure(target, "adding the sound");
+            reportFfmpegFailure(target.logPath, "adding the sound");
             cleanUp(target);
             return 1;
         }
