@@ -172,7 +172,7 @@ public:
     FrameHandOff(FrameSink& sink, CaptureFrameSize size) : sink_(sink), size_(size) {}
     // From now on the device's frames go to the sink.
     bool start(int downsample) {
-        return renderDevice()->setFrameReader([this](const FrameImage& image) { take(image); }, downsample,
+        return renderDevice()->setFrameReader([this](FrameImage& image) { take(image); }, downsample,
                                               FrameReadTiming::Overlapped);
     }
     // Frame `index` is about to be presented.
@@ -189,7 +189,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    void take(const FrameImage& image) {
+    void take(FrameImage& image) {
         if (presented_.empty()) return;
         const std::int64_t index = presented_.front();
         presented_.pop_front();
@@ -324,7 +324,7 @@ int runCapture(const CaptureRequest& request) {
             return 1;
         }
         ffmpeg->growPipe(std::size_t(1) << 20);  // a frame in 8 writes at 1080p, not 128
-        sink = makePipeSink(*ffmpeg);
+        sink = makePipeSink(*ffmpeg, size.width, size.height);
     } else {
         sink = makePngSink(target.directory, size.width, size.height);
     }

@@ -11,50 +11,43 @@
 
 namespace zemb {
 
-// Copies the frame with every alpha byte set to 255, a pixel at a time.
-void opaqueRgba(const FrameImage& image, std::vector<std::uint8_t>& rgba) {
+namespace {
+
+// Sets every alpha byte to 255, a pixel at a time.
+void makeOpaque(std::vector<std::uint8_t>& rgba) {
     constexpr std::uint8_t alphaBytes[4] = {0, 0, 0, 255};
     std::uint32_t alpha;
     std::memcpy(&alpha, alphaBytes, 4);
-    rgba.resize(image.rgba.size());
-    const std::size_t pixels = image.rgba.size() / 4;
-    for (std::size_t i = 0; i < pixels; ++i) {
+    for (std::size_t i = 0; i + 4 <= rgba.size(); i += 4) {
         std::uint32_t pixel;
-        std::memcpy(&pixel, &image.rgba[4 * i], 4);
+        std::memcpy(&pixel, &rgba[i], 4);
         pixel |= alpha;
-        std::memcpy(&rgba[4 * i], &pixel, 4);
+        std::memcpy(&rgba[i], &pixel, 4);
     }
 }
 
-void yuv420Frame(const FrameImage& image, std::vector<std::uint8_t>& yuv) {
-    yuv.resize(yuv420Bytes(image.width, image.height));
-    rgbaToYuv420(image.rgba.data(), image.width, image.height, yuv.data());
-}
+}  // namespace
 
-FrameSink::FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame, PrepareFrame prepare)
-    : writeFrame_(std::move(writeFrame)), prepare_(prepare), queueLength_(std::max<std::size_t>(queueLength, 1)) {
+FrameSink::FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame)
+    : writeFrame_(std::move(writeFrame)), queueLength_(std::max<std::size_t>(queueLength, 1)) {
     for (int w = 0; w < std::max(writers, 1); ++w) writers_.emplace_back([this, w] { writeLoop(w); });
 }
 
 FrameSink::~FrameSink() { finish(nullptr); }
 
-bool FrameSink::write(std::int64_t index, const FrameImage& image, std::string* error) {
-    std::vector<std::uint8_t> bytes;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return queue_.size() < queueLength_ || !error_.empty(); });
-        if (!error_.empty()) {
-            if (error) *error = error_;
-            return false;
-        }
-        if (!spare_.empty()) {
-            bytes = std::move(spare_.back());
-            spare_.pop_back();
-        }
+bool FrameSink::write(std::int64_t index, FrameImage& image, std::string* error) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < queueLength_ || !error_.empty(); });
+    if (!error_.empty()) {
+        if (error) *error = error_;
+        return false;
     }
-    prepare_(image, bytes);  // outside the lock: the writers go on meanwhile
-    std::lock_guard lock(mutex_);
-    queue_.push_back({index, std::move(bytes)});
+    queue_.push_back({index, std::move(image.rgba)});
+    image.rgba.clear();
+    if (!spare_.empty()) {
+        image.rgba = std::move(spare_.back());
+        spare_.pop_back();
+    }
     changed_.notify_all();
     return true;
 }
@@ -89,7 +82,7 @@ void FrameSink::writeLoop(int writer) {
             changed_.notify_all();
         }
         std::string error;
-        const bool ok = writeFrame_(writer, job.index, job.bytes, error);
+        const bool ok = writeFrame_(writer, job.index, job.rgba, error);
         std::lock_guard lock(mutex_);
         if (!ok) {
             if (error_.empty()) error_ = error.empty() ? "cannot write frame " + std::to_string(job.index) : error;
@@ -98,7 +91,7 @@ void FrameSink::writeLoop(int writer) {
             return;
         }
         ++written_;
-        spare_.push_back(std::move(job.bytes));
+        spare_.push_back(std::move(job.rgba));
     }
 }
 
@@ -111,7 +104,8 @@ std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, 
     auto encoders = std::make_shared<std::vector<std::unique_ptr<PngEncoder>>>();
     for (int w = 0; w < writers; ++w) encoders->push_back(std::make_unique<PngEncoder>());
     auto writeFrame = [directory, width, height, encoders](int writer, std::int64_t index,
-                                                           const std::vector<std::uint8_t>& rgba, std::string& error) {
+                                                           std::vector<std::uint8_t>& rgba, std::string& error) {
+        makeOpaque(rgba);
         const std::string path = captureFramePath(directory, static_cast<long long>(index));
         const std::string partial = partialPath(path);
         if (!(*encoders)[std::size_t(writer)]->write(partial, width, height, rgba.data(), &error)) {
@@ -129,13 +123,16 @@ std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, 
     return std::make_unique<FrameSink>(writers, std::size_t(writers) + 1, writeFrame);
 }
 
-std::unique_ptr<FrameSink> makePipeSink(ChildProcess& program) {
-    auto writeFrame = [&program](int, std::int64_t, const std::vector<std::uint8_t>& yuv, std::string& error) {
-        if (program.write(yuv.data(), yuv.size())) return true;
+std::unique_ptr<FrameSink> makePipeSink(ChildProcess& program, int width, int height) {
+    auto yuv = std::make_shared<std::vector<std::uint8_t>>(yuv420Bytes(width, height));
+    auto writeFrame = [&program, yuv, width, height](int, std::int64_t, std::vector<std::uint8_t>& rgba,
+                                                     std::string& error) {
+        rgbaToYuv420(rgba.data(), width, height, yuv->data());
+        if (program.write(yuv->data(), yuv->size())) return true;
         error = "ffmpeg stopped reading frames";
         return false;
     };
-    return std::make_unique<FrameSink>(1, 2, writeFrame, yuv420Frame);
+    return std::make_unique<FrameSink>(1, 2, writeFrame);
 }
 
 }  // namespace zemb

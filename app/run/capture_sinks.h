@@ -2,6 +2,8 @@
 // ffmpeg program's standard input as YUV 4:2:0, fed by one. Frames wait in
 // a queue of fixed length, so the renderer goes on with the next frame while
 // earlier ones are written and memory stays the same however long the capture.
+// The frames' bytes change hands without a copy, and whatever is done to them
+// is done on the writer threads: the drawing thread only draws.
 #pragma once
 
 #include <condition_variable>
@@ -20,28 +22,23 @@ namespace zemb {
 
 class ChildProcess;
 
-// The bytes a sink queues for a frame: its RGBA with every pixel made opaque
-// (the back buffer has no alpha), or that in YUV 4:2:0 for the encoder.
-using PrepareFrame = void (*)(const FrameImage& image, std::vector<std::uint8_t>& bytes);
-void opaqueRgba(const FrameImage& image, std::vector<std::uint8_t>& rgba);
-void yuv420Frame(const FrameImage& image, std::vector<std::uint8_t>& yuv);
-
 class FrameSink {
 public:
-    // Writes one frame's prepared bytes; false with a reason on failure.
-    // `writer` numbers the thread (0 up to writers - 1).
+    // Writes one frame's RGBA bytes, which it may change on the way; false
+    // with a reason on failure. `writer` numbers the thread (0 up to writers - 1).
     using WriteFrame =
-        std::function<bool(int writer, std::int64_t index, const std::vector<std::uint8_t>& bytes, std::string& error)>;
+        std::function<bool(int writer, std::int64_t index, std::vector<std::uint8_t>& rgba, std::string& error)>;
 
     // `writers` threads take the frames in turn from a queue of `queueLength`.
-    FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame, PrepareFrame prepare = opaqueRgba);
+    FrameSink(int writers, std::size_t queueLength, WriteFrame writeFrame);
     virtual ~FrameSink();
     FrameSink(const FrameSink&) = delete;
     FrameSink& operator=(const FrameSink&) = delete;
 
-    // Queues frame `index` prepared; waits while the queue is full. False,
-    // with the reason, once a write has failed.
-    bool write(std::int64_t index, const FrameImage& image, std::string* error);
+    // Queues frame `index`, taking its bytes: `image` gets the buffer of a
+    // frame written earlier in their place (or none). Waits while the queue
+    // is full. False, with the reason, once a write has failed.
+    bool write(std::int64_t index, FrameImage& image, std::string* error);
     // Writes what is queued and stops the writers; false after a failed write.
     bool finish(std::string* error);
     // Frames written completely so far.
@@ -50,12 +47,11 @@ public:
 private:
     struct Job {
         std::int64_t index = 0;
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t> rgba;
     };
     void writeLoop(int writer);
 
     WriteFrame writeFrame_;
-    PrepareFrame prepare_;
     std::size_t queueLength_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -67,13 +63,14 @@ private:
     std::vector<std::thread> writers_;  // last: they start once the rest is ready
 };
 
-// PNG frames, frame_NNNNN.png in `directory`, each written under a temporary
-// name and renamed once complete.
+// PNG frames, frame_NNNNN.png in `directory`, every pixel made opaque (the
+// back buffer has no alpha), each written under a temporary name and renamed
+// once complete.
 std::unique_ptr<FrameSink> makePngSink(const std::string& directory, int width, int height);
 // How many threads compress PNG frames: one per two cores, at least one.
 int pngWriterCount();
 
 // Frames in order into the program's standard input, in YUV 4:2:0.
-std::unique_ptr<FrameSink> makePipeSink(ChildProcess& program);
+std::unique_ptr<FrameSink> makePipeSink(ChildProcess& program, int width, int height);
 
 }  // namespace zemb

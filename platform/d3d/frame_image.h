@@ -17,8 +17,10 @@ struct FrameImage {
     const std::uint8_t* pixel(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
 };
 
-// Called by Present on the drawing thread with every frame.
-using FrameReader = std::function<void(const FrameImage& frame)>;
+// Called by Present on the drawing thread with every frame. The reader may
+// take the frame's bytes, leaving a buffer of its own in their place (of any
+// size and content): the device writes each frame's bytes whole.
+using FrameReader = std::function<void(FrameImage& frame)>;
 
 // When a frame reader gets each frame: during that frame's Present, or during
 // the next one, so that reading the frame back overlaps drawing the next.

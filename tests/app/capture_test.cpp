@@ -10,6 +10,7 @@
 #include "app/run/capture_progress.h"
 #include "app/run/capture_sinks.h"
 #include "app/run/capture_timing.h"
+#include "app/run/yuv420.h"
 #include "platform/image/png_reader.h"
 #include "platform/image/png_writer.h"
 #include "platform/system/child_process.h"
@@ -103,15 +104,16 @@ std::vector<std::uint8_t> opaque(std::vector<std::uint8_t> rgba) {
     return rgba;
 }
 
-// Every frame reaches one writer once, under its index and made opaque; one
-// writer keeps the order the frames came in.
-TEST(CaptureSink, EveryFrameIsWrittenOnceOpaqueUnderItsIndex) {
+// Every frame reaches one writer once, under its index; one writer keeps the
+// order the frames came in. The frames' buffers go round: the one handed in
+// comes back holding an earlier frame's buffer once there is one.
+TEST(CaptureSink, EveryFrameIsWrittenOnceUnderItsIndex) {
     constexpr int kFrames = 24;
     for (int writers : {1, 3}) {
         std::mutex mutex;
         std::map<std::int64_t, std::vector<std::uint8_t>> got;
         std::vector<std::int64_t> order;
-        FrameSink sink(writers, 2, [&](int writer, std::int64_t index, const std::vector<std::uint8_t>& rgba,
+        FrameSink sink(writers, 2, [&](int writer, std::int64_t index, std::vector<std::uint8_t>& rgba,
                                        std::string&) {
             EXPECT_LT(writer, writers);
             std::lock_guard lock(mutex);
@@ -119,12 +121,19 @@ TEST(CaptureSink, EveryFrameIsWrittenOnceOpaqueUnderItsIndex) {
             order.push_back(index);
             return true;
         });
-        for (int k = 0; k < kFrames; ++k) ASSERT_TRUE(sink.write(100 + k, testFrame(5, 3, k), nullptr));
+        FrameImage frame;
+        int recycled = 0;
+        for (int k = 0; k < kFrames; ++k) {
+            frame = testFrame(5, 3, k);
+            ASSERT_TRUE(sink.write(100 + k, frame, nullptr));
+            recycled += frame.rgba.size() == testFrame(5, 3, k).rgba.size();
+        }
+        EXPECT_GT(recycled, 0);
         std::string error;
         EXPECT_TRUE(sink.finish(&error)) << error;
         EXPECT_EQ(sink.written(), kFrames);
         ASSERT_EQ(got.size(), std::size_t(kFrames));
-        for (int k = 0; k < kFrames; ++k) EXPECT_EQ(got[100 + k], opaque(testFrame(5, 3, k).rgba)) << k;
+        for (int k = 0; k < kFrames; ++k) EXPECT_EQ(got[100 + k], testFrame(5, 3, k).rgba) << k;
         if (writers == 1) {
             for (int k = 0; k < kFrames; ++k) EXPECT_EQ(order[std::size_t(k)], 100 + k);
         }
@@ -132,14 +141,17 @@ TEST(CaptureSink, EveryFrameIsWrittenOnceOpaqueUnderItsIndex) {
 }
 
 TEST(CaptureSink, AFailedWriteStopsItAndTellsWhy) {
-    FrameSink sink(2, 1, [](int, std::int64_t index, const std::vector<std::uint8_t>&, std::string& error) {
+    FrameSink sink(2, 1, [](int, std::int64_t index, std::vector<std::uint8_t>&, std::string& error) {
         if (index != 3) return true;
         error = "disk full";
         return false;
     });
     std::string error;
     bool accepted = true;
-    for (int k = 0; k < 200 && accepted; ++k) accepted = sink.write(k, testFrame(2, 2, k), &error);
+    for (int k = 0; k < 200 && accepted; ++k) {
+        FrameImage frame = testFrame(2, 2, k);
+        accepted = sink.write(k, frame, &error);
+    }
     EXPECT_FALSE(accepted) << "writes are refused once one failed";
     EXPECT_EQ(error, "disk full");
     error.clear();
@@ -157,7 +169,10 @@ TEST(CapturePngSink, FramesDecodeToTheSamePixels) {
     };
     for (Case c : {Case{1, 1}, Case{7, 1}, Case{1, 5}, Case{33, 17}, Case{320, 240}}) {
         auto sink = makePngSink(dir, c.width, c.height);
-        for (int k = 0; k < 4; ++k) ASSERT_TRUE(sink->write(k, testFrame(c.width, c.height, k), nullptr));
+        for (int k = 0; k < 4; ++k) {
+            FrameImage frame = testFrame(c.width, c.height, k);
+            ASSERT_TRUE(sink->write(k, frame, nullptr));
+        }
         std::string error;
         ASSERT_TRUE(sink->finish(&error)) << error;
         for (int k = 0; k < 4; ++k) {
@@ -181,6 +196,31 @@ TEST(CapturePngSink, FramesDecodeToTheSamePixels) {
     ASSERT_TRUE(readPng(path, &width, &height, &rgba));
     EXPECT_EQ(rgba, translucent.rgba);
     removeFile(path);
+    removeDirectory(dir);
+}
+
+// The video encoder's pipe gets the frames in order, as YUV 4:2:0.
+TEST(CapturePipeSink, FramesGoInOrderAsYuv420) {
+    const std::string dir = makeTemporaryDirectory("zemb-test-");
+    ASSERT_FALSE(dir.empty());
+    const std::string out = dir + "/frames.yuv";
+    auto program = ChildProcess::start({"sh", "-c", "cat > '" + out + "'"}, dir + "/log.txt");
+    ASSERT_TRUE(program);
+    std::string expected;
+    auto sink = makePipeSink(*program, 6, 4);
+    for (int k = 0; k < 5; ++k) {
+        FrameImage frame = testFrame(6, 4, k);
+        std::vector<std::uint8_t> yuv(yuv420Bytes(6, 4));
+        rgbaToYuv420(frame.rgba.data(), 6, 4, yuv.data());
+        expected.append(yuv.begin(), yuv.end());
+        ASSERT_TRUE(sink->write(k, frame, nullptr));
+    }
+    std::string error;
+    ASSERT_TRUE(sink->finish(&error)) << error;
+    EXPECT_EQ(program->finish(), 0);
+    EXPECT_TRUE(readTextFile(out) == expected);
+    removeFile(out);
+    removeFile(dir + "/log.txt");
     removeDirectory(dir);
 }
 
