@@ -91,9 +91,10 @@ std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fp
             // The frames come as YUV 4:2:0 in BT.601 studio range, chroma centred (yuv420.h).
             "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size",
             std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", std::to_string(fps),
-            // Measured against veryfast on 1080p frames of part 2 (README, capture): a
-            // quarter less encoder time at a higher SSIM and PSNR to the frames.
-            "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast", "-x264-params", "subme=2:b-adapt=0", "-crf", "23",
+            // Measured against veryfast on 1080p frames of every part (README, capture):
+            // under 40 % of its encoder time, at a higher SSIM and PSNR to the frames.
+            "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast",
+            "-x264-params", "subme=1:me=hex:b-adapt=0:aq-mode=0", "-crf", "23",
             // The second run-through's random gamma ramps make every frame new noise: cap the rate.
             "-maxrate", std::to_string(maxRate) + "k", "-bufsize", std::to_string(2 * maxRate) + "k",
             "-colorspace", "smpte170m", "-color_range", "tv", "-chroma_sample_location", "center",
