@@ -7,7 +7,8 @@
 //    Neither building the content nor encoding the frames is counted.
 //  - BM_FrameStage: where a frame's time goes at 1920 x 1080, stage by stage
 //    (the render, the gamma ramp, the read-back, the supersampling filter,
-//    writing the frame into a pipe), each stage waited for to its end.
+//    the conversion to YUV 4:2:0, writing that into a pipe), each stage
+//    waited for to its end.
 //  - BM_CapturePipeline: the whole of `zemb --capture` as a process, 5 s of
 //    part 2 at 30 fps (150 frames) into PNG frames or an .mp4, frames per
 //    second of its wall time, content building and encoding included.
@@ -21,6 +22,7 @@
 
 #include "app/driver/demo_clock.h"
 #include "app/driver/demo_driver.h"
+#include "app/run/yuv420.h"
 #include "app/runtime/demo_runtime.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/fixed_render_states.h"
@@ -126,11 +128,12 @@ BENCHMARK(BM_CaptureFrame)
 // and that pass, and RampPass a second Present alone. With an unfiltered reader
 // the headless device reads the frame back and applies the ramp as a table
 // (no pass): ReadBack. Filter: the ramp pass, the two filter passes and the
-// read-back of a supersampled frame. Then an 8 MB frame written into a pipe.
-enum Stage { Render, RampPass, ReadBack, Filter, PipeWrite, GrownPipeWrite };
+// read-back of a supersampled frame. Then the frame's conversion to YUV 4:2:0
+// for the video encoder, and the 3 MB it gives written into a pipe.
+enum Stage { Render, RampPass, ReadBack, Filter, Yuv420, PipeWrite, GrownPipeWrite };
 const char* const kStageNames[] = {"render and ramp pass", "ramp pass", "read-back, ramp as a table",
-                                   "supersample 2: ramp pass, filter passes, read-back",
-                                   "pipe write, 64 KiB pipe", "pipe write, 1 MiB pipe"};
+                                   "supersample 2: ramp pass, filter passes, read-back", "RGBA to YUV 4:2:0",
+                                   "pipe write of YUV 4:2:0, 64 KiB pipe", "pipe write of YUV 4:2:0, 1 MiB pipe"};
 
 void BM_FrameStage(benchmark::State& state) {
     const Stage stage = Stage(state.range(0));
@@ -142,6 +145,7 @@ void BM_FrameStage(benchmark::State& state) {
         return;
     }
     std::vector<std::uint8_t> frame(std::size_t(1920) * 1080 * 4, 128);
+    std::vector<std::uint8_t> yuv(yuv420Bytes(1920, 1080), 128);
     const FrameReader keep = [&frame](const FrameImage& image) { frame = image.rgba; };
     std::unique_ptr<ChildProcess> sink;
     if (stage >= PipeWrite) sink = ChildProcess::start({"sh", "-c", "cat > /dev/null"}, "");
@@ -153,10 +157,16 @@ void BM_FrameStage(benchmark::State& state) {
         demo.frame();
         device->finish();
         if (stage != Render) {
-            if (stage == ReadBack || stage == Filter) device->setFrameReader(keep, factor);
+            if (stage == ReadBack || stage == Filter || stage == Yuv420) device->setFrameReader(keep, factor);
+            if (stage == Yuv420) {  // the frame itself, read back untimed
+                device->Present(nullptr, nullptr, nullptr, nullptr);
+                device->finish();
+            }
             started = Clock::now();
-            if (stage >= PipeWrite) {
-                sink->write(frame.data(), frame.size());
+            if (stage == Yuv420) {
+                rgbaToYuv420(frame.data(), 1920, 1080, yuv.data());
+            } else if (stage >= PipeWrite) {
+                sink->write(yuv.data(), yuv.size());
             } else {
                 device->Present(nullptr, nullptr, nullptr, nullptr);
                 device->finish();

@@ -233,12 +233,24 @@ TEST(CaptureMp4, MakesAVideoWithPictureAndSound) {
     const fs::path dir = fs::temp_directory_path() / ("zemb-mp4-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path out = dir / "sub" / "demo.mp4";  // "sub", the last level, is created
-    const auto r = runCommand(builtProgram("zemb") + " --capture " + out.string() + " --seconds 1 --fps 10");
+    const std::string clip = " --seconds 1 --fps 10 --start-part 2";
+    const auto r = runCommand(builtProgram("zemb") + " --capture " + out.string() + clip);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto probe = runCommand("ffprobe -v error -show_entries stream=codec_name,pix_fmt -of csv=p=0 " +
+    const auto probe = runCommand("ffprobe -v error -show_entries stream=codec_name,pix_fmt,duration -of csv=p=0 " +
                                   out.string());
-    EXPECT_NE(probe.out.find("h264,yuv420p"), std::string::npos) << probe.out;
-    EXPECT_NE(probe.out.find("aac"), std::string::npos) << probe.out;
+    EXPECT_NE(probe.out.find("h264,yuv420p,1.000000"), std::string::npos) << probe.out;
+    EXPECT_NE(probe.out.find("aac,1.000000"), std::string::npos) << probe.out;
+
+    // The pictures are the frames' own, colours and rows in place: against the
+    // same second captured as PNG frames (46 dB here; U and V swapped give 32).
+    const fs::path frames = dir / "frames";
+    ASSERT_EQ(runCommand(builtProgram("zemb") + " --capture " + frames.string() + clip).exitCode, 0);
+    const auto psnr = runCommand("ffmpeg -hide_banner -nostats -i " + out.string() + " -framerate 10 -i " +
+                                 (frames / "frame_%05d.png").string() +
+                                 " -lavfi '[1]format=yuv420p[f];[0][f]psnr' -f null -");
+    const std::size_t at = psnr.err.find("average:");
+    ASSERT_NE(at, std::string::npos) << psnr.err;
+    EXPECT_GT(std::atof(psnr.err.c_str() + at + 8), 40.0) << psnr.err;
     fs::remove_all(dir);
 }
 
