@@ -35,22 +35,28 @@ std::uint8_t chromaU(int r, int g, int b) { return std::uint8_t(((kUR * r + kUG 
 std::uint8_t chromaV(int r, int g, int b) { return std::uint8_t(((kVR * r + kVG * g + kVB * b + (1 << 16)) >> 17) + 128); }
 
 // Plain loops over whole pixels, which the compiler turns into vector code
-// once they are inlined into rowPair (and built for its instruction sets).
-[[gnu::always_inline]] inline void lumaPixels(const std::uint8_t* __restrict rgba, int count, std::uint8_t* __restrict y) {
+// where it inlines them into rowPair's variants. (Forced inline, they are
+// not: the AVX2 variant then runs at half the speed.)
+void lumaPixels(const std::uint8_t* __restrict rgba, int count, std::uint8_t* __restrict y) {
     for (int x = 0; x < count; ++x) y[x] = luma(pixelAt(rgba + 4 * x));
 }
 
-// `count` U and V samples from 2 x 2 blocks of the rows `above` and `below`.
-[[gnu::always_inline]] inline void chromaPairs(const std::uint8_t* __restrict above, const std::uint8_t* __restrict below, int count,
+// `count` U and V samples from 2 x 2 blocks of the rows `above` and `below`,
+// two pixels of a row at a time: red and blue, then green and alpha, summed
+// in 16-bit lanes.
+void chromaPairs(const std::uint8_t* __restrict above, const std::uint8_t* __restrict below, int count,
                  std::uint8_t* __restrict u, std::uint8_t* __restrict v) {
+    constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
     for (int x = 0; x < count; ++x) {
-        const std::uint32_t a0 = pixelAt(above + 8 * x), a1 = pixelAt(above + 8 * x + 4);
-        const std::uint32_t b0 = pixelAt(below + 8 * x), b1 = pixelAt(below + 8 * x + 4);
-        const int r = red(a0) + red(a1) + red(b0) + red(b1);
-        const int g = green(a0) + green(a1) + green(b0) + green(b1);
-        const int b = blue(a0) + blue(a1) + blue(b0) + blue(b1);
-        u[x] = chromaU(r, g, b);
-        v[x] = chromaV(r, g, b);
+        std::uint64_t a, b;
+        std::memcpy(&a, above + 8 * x, 8);
+        std::memcpy(&b, below + 8 * x, 8);
+        const std::uint64_t redBlue = (a & kLow) + (b & kLow), greenAlpha = ((a >> 8) & kLow) + ((b >> 8) & kLow);
+        const int r = int((redBlue & 0xFFFF) + ((redBlue >> 32) & 0xFFFF));
+        const int bl = int(((redBlue >> 16) & 0xFFFF) + ((redBlue >> 48) & 0xFFFF));
+        const int g = int((greenAlpha & 0xFFFF) + ((greenAlpha >> 32) & 0xFFFF));
+        u[x] = chromaU(r, g, bl);
+        v[x] = chromaV(r, g, bl);
     }
 }
 
