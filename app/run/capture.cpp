@@ -92,7 +92,7 @@ std::vector<std::string> videoEncoderCommand(const CaptureTarget& target, int fp
             "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size",
             std::to_string(size.width) + "x" + std::to_string(size.height), "-framerate", std::to_string(fps),
             // Measured against veryfast on 1080p frames of every part (README, capture):
-            // under 40 % of its encoder time, at a higher SSIM and PSNR to the frames.
+            // under half its encoder time, at a higher SSIM and PSNR to the frames.
             "-i", "pipe:0", "-c:v", "libx264", "-preset", "superfast",
             "-x264-params", "subme=1:me=hex:b-adapt=0:aq-mode=0", "-crf", "23",
             // The second run-through's random gamma ramps make every frame new noise: cap the rate.
