@@ -85,7 +85,7 @@ TEST(CaptureProgressOutput, PlainLinesAtIntervalsWhenNotATerminal) {
 }
 
 // A width x height frame of bytes that differ from pixel to pixel and from
-// frame to frame, alpha included (the sink makes it opaque).
+// frame to frame, alpha included (the PNG sink makes it opaque).
 FrameImage testFrame(int width, int height, int seed) {
     FrameImage frame;
     frame.width = width;
