@@ -24,7 +24,7 @@ EXCERPT_OUT     ?= out/excerpt.mp4
 CMAKE_ARGS ?=
 
 .PHONY: all deps configure build test demo excerpt test-asan test-tsan bench fuzz web web-serve test-web windows \
-	test-windows clean
+	test-windows mutants clean
 
 all: build
 
@@ -64,6 +64,12 @@ test-tsan: deps
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# The mutation check: each fault of tests/mutants.tsv planted in turn in a scratch copy
+# (build-mutants/), the suite run against it; lists any the tests miss. Slow (minutes
+# per mutant on two cores): not part of `make test` or CI. MUTANTS="ID ..." picks some.
+mutants: deps
+	@bash scripts/mutants.sh --timeout 900 $(MUTANTS)
 
 # Every input format under libFuzzer with ASan/UBSan (clang): FUZZ_SECONDS per
 # target, FUZZ_TARGETS to pick some (ops textures scene zsrc mesh music).
@@ -127,5 +133,5 @@ test-windows: windows
 	@timeout 1200 /usr/bin/python3 scripts/windows_e2e.py --exe $(WINDOWS_OUT) --build $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WIN64) $(BUILD_WIN32) \
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_WEB) $(BUILD_WIN64) $(BUILD_WIN32) build-mutants \
 		$(BUILD)*.configure.log $(BUILD_FUZZ).configure.log
