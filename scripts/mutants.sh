@@ -66,7 +66,7 @@ print(count)
 PY
 }
 
-# Runs the tests matching $1 (or, with -E, all but those) until the first failure;
+# Runs the tests ctest selects with "$@" until the first failure;
 # prints the name of the failing test, or nothing when all pass.
 first_failure() {
   local out
@@ -137,8 +137,9 @@ while IFS= read -r -u 3 line || [ -n "$line" ]; do
   else
     failed=
     if [ -n "$tests" ]; then
-      failed=$(first_failure -R "$tests")
-      [ -n "$failed" ] || failed=$(first_failure -E "$tests")
+      labels=${tests//_tests/}
+      failed=$(first_failure -L "$labels")
+      [ -n "$failed" ] || failed=$(first_failure -LE "$labels")
     else
       failed=$(first_failure)
     fi
