@@ -1,4 +1,5 @@
 // Module loading: fields, unpacking, samples, and rejection of damaged input.
+#include <algorithm>
 #include <cstring>
 
 #include "music/sequencer.h"
@@ -224,6 +225,98 @@ TEST(Loader, RejectsDamagedModulesWithAReason) {
         EXPECT_FALSE(loadBytes(writeXm(m), &reason)) << c.name;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
     }
+}
+
+// Each limit of the header, patterns and instruments exactly at the edge
+// loads, and one past it is refused.
+TEST(Loader, LimitsHoldExactlyAtTheEdge) {
+    struct Limit {
+        const char* name;
+        void (*set)(XmModule&, int);
+        int edge;  // the largest (or, with a negative sign, the smallest) value that loads
+    };
+    const Limit limits[] = {
+        {"song length", [](XmModule& m, int n) { m.orders.assign(static_cast<size_t>(n), 0); }, 256},
+        {"channels", [](XmModule& m, int n) { m.channels = static_cast<std::uint16_t>(n); }, 32},
+        {"instruments", [](XmModule& m, int n) { m.instruments.resize(static_cast<size_t>(n)); }, 128},
+        {"rows", [](XmModule& m, int n) { m.patterns[0].rows = n; }, 256},
+        {"rows from below", [](XmModule& m, int n) { m.patterns[0].rows = -n; }, -1},
+        {"samples", [](XmModule& m, int n) { m.instruments[0].samples.resize(static_cast<size_t>(n)); }, 16},
+    };
+    for (const Limit& l : limits) {
+        for (int value : {l.edge, l.edge + 1}) {
+            XmModule m;
+            m.patterns.resize(1);
+            m.instruments.push_back(simpleInstrument({1, 2, 3}));
+            l.set(m, value);
+            std::string reason;
+            SongPtr song = loadBytes(writeXm(m), &reason);
+            EXPECT_EQ(song != nullptr, value == l.edge) << l.name << " " << value << ": " << reason;
+        }
+    }
+}
+
+// Envelope counts, values and point indices at and one past their limits.
+TEST(Loader, EnvelopeLimitsAtTheEdge) {
+    struct Case {
+        const char* name;
+        int points;
+        std::uint8_t type, sustain, loopStart, loopEnd;
+        int count;
+        std::uint8_t loadedType;
+    };
+    constexpr std::uint8_t kAll = kEnvelopeOn | kEnvelopeSustain | kEnvelopeLoop;
+    const Case cases[] = {
+        {"12 points", 12, kAll, 11, 0, 11, 12, kAll},
+        {"13 points", 13, kAll, 11, 10, 11, 12, kAll},
+        {"sustain and loop end on the 13th", 13, kAll, 12, 0, 12, 12, kEnvelopeOn},
+        {"two points", 2, kAll, 1, 0, 1, 2, kAll},
+        {"one point", 1, kAll, 0, 0, 0, 1, 0},
+        {"sustain one past the last point", 3, kAll, 3, 0, 2, 3, kEnvelopeOn | kEnvelopeLoop},
+        {"loop start one past the last point", 3, kAll, 2, 3, 2, 3, kEnvelopeOn | kEnvelopeSustain},
+        {"loop end one past the last point", 3, kAll, 2, 0, 3, 3, kEnvelopeOn | kEnvelopeSustain},
+    };
+    for (const Case& c : cases) {
+        for (bool panning : {false, true}) {
+            XmModule m;
+            m.patterns.resize(1);
+            XmInstrument ins = simpleInstrument({1});
+            XmEnvelope& e = panning ? ins.panningEnvelope : ins.volumeEnvelope;
+            for (int k = 0; k < c.points; ++k)
+                e.points.emplace_back(static_cast<std::uint16_t>(4 * k), static_cast<std::uint16_t>(63 + k % 3));
+            e.type = c.type;
+            e.sustain = c.sustain;
+            e.loopStart = c.loopStart;
+            e.loopEnd = c.loopEnd;
+            m.instruments.push_back(ins);
+            SongPtr song = loadModule(m);
+            ASSERT_TRUE(song) << c.name;
+            const Instrument& i = song->instruments[0];
+            SCOPED_TRACE(std::string(c.name) + (panning ? " (panning)" : " (volume)"));
+            EXPECT_EQ(panning ? i.panningPointCount : i.volumePointCount, c.count);
+            EXPECT_EQ(panning ? i.panningType : i.volumeType, c.loadedType);
+            EXPECT_EQ(panning ? i.volumeType : i.panningType, 0);
+            const auto& points = panning ? i.panningEnvelope : i.volumeEnvelope;
+            for (int k = 0; k < std::min(c.points, 12); ++k) {
+                EXPECT_EQ(points[k].x, 4 * k);
+                EXPECT_EQ(points[k].y, std::min(63 + k % 3, 64));  // 63, 64 kept; 65 held at 64
+            }
+        }
+    }
+}
+
+// Instrument numbers up to 128 are kept in the cells; 129 is none.
+TEST(Loader, InstrumentNumbersAtTheEdge) {
+    XmModule m;
+    m.channels = 2;
+    m.patterns.resize(1);
+    m.patterns[0].at(0, 0, 2) = {1, 128, 0, 0, 0};
+    m.patterns[0].at(0, 1, 2) = {1, 129, 0, 0, 0};
+    m.instruments.push_back(simpleInstrument({1}));
+    SongPtr song = loadModule(m);
+    ASSERT_TRUE(song);
+    EXPECT_EQ(patternCell(song->patterns[0], 0, 0, 2).instrument, 128);
+    EXPECT_EQ(patternCell(song->patterns[0], 0, 1, 2).instrument, 0);
 }
 
 TEST(Loader, RejectsOtherFilesAndEveryTruncation) {

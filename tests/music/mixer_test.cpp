@@ -294,5 +294,111 @@ TEST(ConvertToPcm, RoundsToEvenAndSaturates) {
     for (int i = 0; i < 18; ++i) EXPECT_EQ(out[i], expected[i]) << i;
 }
 
+// The conversion as described: saturate to -32768..32767, otherwise the
+// nearest integer, a tie going to the even neighbour.
+std::int16_t referencePcm(float x) {
+    const double v = x;
+    if (v >= 32767.0) return 32767;
+    if (v <= -32768.0) return -32768;
+    const double below = std::floor(v);
+    const double rest = v - below;
+    double r = rest > 0.5 ? below + 1 : below;
+    if (rest == 0.5) r = std::fmod(below, 2.0) == 0.0 ? below : below + 1;
+    return static_cast<std::int16_t>(r);
+}
+
+// Every hard value at every position of blocks of 1 to 7 frames, so that it
+// meets each lane of the four-wide loop and each place of the scalar tail.
+TEST(ConvertToPcm, HardValuesAtEveryPosition) {
+    const float hard[] = {0.5f,     1.5f,     2.5f,      -0.5f,     -1.5f,    -2.5f,    32766.5f, 32767.5f,
+                          32768.0f, 1e9f,     -32767.5f, -32768.5f, -32769.f, -1e9f,    100.5f,   -100.5f,
+                          32767.0f, -32768.f, 0.49999997f};
+    for (int frames = 1; frames <= 7; ++frames) {
+        const int count = 2 * frames;
+        for (int at = 0; at < count; ++at) {
+            for (float h : hard) {
+                std::vector<float> in(static_cast<size_t>(count));
+                for (int k = 0; k < count; ++k) in[static_cast<size_t>(k)] = 3.25f * static_cast<float>(k) - 7.0f;
+                in[static_cast<size_t>(at)] = h;
+                std::vector<std::int16_t> out(static_cast<size_t>(count) + 2, 0x5A5A);
+                convertToPcm(out.data(), in.data(), frames);
+                for (int k = 0; k < count; ++k)
+                    ASSERT_EQ(out[static_cast<size_t>(k)], referencePcm(in[static_cast<size_t>(k)]))
+                        << frames << " frames, " << h << " at " << at << ", checking " << k;
+                EXPECT_EQ(out[static_cast<size_t>(count)], 0x5A5A) << "nothing past the frames";
+            }
+        }
+    }
+}
+
+// The values a voice contributes, frame by frame, from the description of the
+// mixing: v = a + (floor(f / 2) / 2^31) x (b - a), times the current gains,
+// which grow by the increments after each frame.
+struct ReferenceVoice {
+    std::uint64_t position;
+    std::uint64_t step;
+    bool backward;
+    float cl, cr, il, ir;
+
+    std::vector<float> mix(const Sample& s, int frames) {
+        std::vector<float> out;
+        for (int i = 0; i < frames; ++i) {
+            const auto p = static_cast<std::uint32_t>(position >> 32);
+            const auto f = static_cast<std::uint32_t>(position);
+            const float a = s.data[p];
+            const float value = a + static_cast<float>(f >> 1) * (1.0f / 2147483648.0f) *
+                                        static_cast<float>(s.data[p + 1] - s.data[p]);
+            out.push_back(value * cl);
+            out.push_back(value * cr);
+            cl += il;
+            cr += ir;
+            position = backward ? position - step : position + step;
+        }
+        return out;
+    }
+};
+
+// Extreme sample values and fractions, mixed with constant gains and during a
+// ramp, forward and backward, for every frame count from 1 to 11: the last one
+// to three frames of each call go through the scalar tail.
+TEST_F(Mixer, ExtremesMixTheSameInTheFourWideLoopAndItsTail) {
+    std::vector<std::int16_t> values(64);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = i % 3 == 0 ? 32767 : (i % 3 == 1 ? -32768 : 1);
+    const Sample s = makeSample(values, kLoopForward, 0, 64);
+    const std::uint64_t step = 0x1'FFFF'FFFFull;  // just under 2 frames: fractions near 2^32
+    for (bool ramp : {false, true}) {
+        for (bool backward : {false, true}) {
+            for (int frames = 1; frames <= 11; ++frames) {
+                SCOPED_TRACE(testing::Message() << (ramp ? "ramp" : "constant") << (backward ? " backward " : " forward ")
+                                                << frames << " frames");
+                Voice& v = startVoice(s, step, 255, 127);
+                v.position = backward ? (50 * kOne) | 0xFFFF'FFFFull : (10 * kOne) | 0xFFFF'FFFFull;
+                v.direction = backward ? kBackward : kForward;
+                ReferenceVoice model{v.position, step, backward, 1.0f, 127.0f / 255.0f, 0.0f, 0.0f};
+                if (ramp) {  // from 255 left, 0 right towards 0 left, 255 right
+                    v.leftLevel = 255 * 256;
+                    v.rightLevel = 0;
+                    v.leftTarget = 0;
+                    v.rightTarget = 255;
+                    model.cl = 1.0f;
+                    model.cr = 0.0f;
+                    model.il = -255.0f / 255.0f / 128.0f;
+                    model.ir = 255.0f / 255.0f / 128.0f;
+                }
+                const std::vector<float> expected = model.mix(s, frames);
+                const std::vector<float> out = mix(frames);
+                for (int k = 0; k < 2 * frames; ++k)
+                    ASSERT_EQ(out[static_cast<size_t>(k)], expected[static_cast<size_t>(k)]) << "value " << k;
+                EXPECT_EQ(v.position, model.position);
+                if (ramp) {
+                    EXPECT_EQ(v.leftLevel, static_cast<int>(std::lrint(model.cl * 255.0f * 256.0f)));
+                    EXPECT_EQ(v.rightLevel, static_cast<int>(std::lrint(model.cr * 255.0f * 256.0f)));
+                    EXPECT_EQ(v.rampFramesRemaining, 128 - frames);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zemb::test

@@ -54,12 +54,27 @@ TEST_F(SeekTest, SilentMixingTellsTheFramesLeftBeforeTheMoment) {
     }
 }
 
+// Nothing to mix: no frames are left over, no block is mixed, no tick runs.
 TEST_F(SeekTest, NothingToMixIsHarmless) {
-    mixSilently(-1.0);
-    mixSilently(0.0);
+    Song song{};
+    song.tickHandler = [](Song& s) { ++s.tick; };
+    song.framesPerTick = 100;
+    ASSERT_TRUE(allocateRings());
+    setCurrentSong(&song);
+    setRingIndex(3);
+    EXPECT_EQ(mixSilently(-1.0), 0);
+    EXPECT_EQ(mixSilently(0.0), 0);
+    EXPECT_EQ(ringIndex(), 3);
+    EXPECT_EQ(song.tick, 0);
+    EXPECT_EQ(mixSilently(100.0 / 44100.0), 100);  // less than a block: nothing mixed yet
+    EXPECT_EQ(ringIndex(), 3);
+    EXPECT_EQ(song.tick, 0);
     resetMixer();
-    mixSilently(10.0);  // not configured: does nothing
-    SUCCEED();
+    setCurrentSong(&song);
+    EXPECT_EQ(mixSilently(10.0), 0);  // not configured: does nothing
+    EXPECT_EQ(ringIndex(), 0);
+    EXPECT_EQ(song.tick, 0);
+    setCurrentSong(nullptr);
 }
 
 }  // namespace

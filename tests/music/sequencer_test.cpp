@@ -101,6 +101,56 @@ TEST_F(Sequencer, PatternBreakReadsTwoDecimalDigits) {
     }
 }
 
+// The break row is read on patterns of other lengths than 64, where the
+// "above 63 means row 0" rule and "beyond the next pattern's rows means row 0"
+// part ways; a position jump (B) is not played at all.
+TEST_F(Sequencer, PatternBreakIntoPatternsOfOtherLengths) {
+    struct Case {
+        std::uint8_t effect, parameter;
+        int targetRows;
+        int order, row;            // where the next row plays
+        int laterOrder, laterRow;  // and the row after it
+    };
+    const Case cases[] = {
+        {kEffectPatternBreak, 0x20, 32, 1, 20, 1, 21},
+        {kEffectPatternBreak, 0x31, 32, 1, 31, 0, 0},  // the last row; then the restart position
+        {kEffectPatternBreak, 0x32, 32, 1, 0, 1, 1},   // one past the last row
+        {kEffectPatternBreak, 0x40, 32, 1, 0, 1, 1},
+        {kEffectPatternBreak, 0x63, 128, 1, 63, 1, 64},
+        {kEffectPatternBreak, 0x64, 128, 1, 0, 1, 1},  // above 63, although the pattern has row 64
+        {kEffectPatternBreak, 0x00, 1, 1, 0, 0, 0},
+        {kEffectPatternBreak, 0x01, 1, 1, 0, 0, 0},
+        {0x0B, 0x01, 32, 0, 1, 0, 2},                  // position jump: ignored
+    };
+    for (const Case& c : cases) {
+        XmModule m = oneChannel(2, 8);
+        m.patterns[1].rows = c.targetRows;
+        m.patterns[0].at(0, 0, 1) = {0, 0, 0, c.effect, c.parameter};
+        SongPtr song = start(m);
+        ASSERT_TRUE(song);
+        const std::string what = std::to_string(c.effect) + "/" + std::to_string(c.parameter);
+        ticks(*song, 3 + 1);
+        EXPECT_EQ(song->orderPosition, c.order) << what;
+        EXPECT_EQ(song->row, c.row) << what;
+        ticks(*song, 3);
+        EXPECT_EQ(song->orderPosition, c.laterOrder) << what;
+        EXPECT_EQ(song->row, c.laterRow) << what;
+    }
+}
+
+// Several channels breaking on one row: the last channel's row and order stand.
+TEST_F(Sequencer, TheLastChannelsBreakStands) {
+    XmModule m = oneChannel(3, 32);
+    m.channels = 3;
+    m.patterns[0].at(0, 0, 3) = {0, 0, 0, kEffectPatternBreak, 0x10};
+    m.patterns[0].at(0, 2, 3) = {0, 0, 0, kEffectPatternBreak, 0x05};
+    SongPtr song = start(m);
+    ASSERT_TRUE(song);
+    ticks(*song, 3 + 1);
+    EXPECT_EQ(song->orderPosition, 1);
+    EXPECT_EQ(song->row, 5);
+}
+
 TEST_F(Sequencer, BreakOnTheLastOrderGoesToZeroButRunningOffTheEndToTheRestart) {
     XmModule m = oneChannel(2, 2);
     m.restartPosition = 1;
@@ -215,15 +265,26 @@ TEST_F(Sequencer, VolumeColumnPortamentoChangesPitchWithoutRestart) {
     EXPECT_NEAR(static_cast<double>(channel0().voice->step), 2.0 * static_cast<double>(step), 4.0);
 }
 
-TEST_F(Sequencer, NotesAboveNinetySixAreIgnored) {
-    XmModule m = oneChannel();
-    m.patterns[0].coding = XmCellCoding::Plain;
-    m.patterns[0].at(0, 0, 1) = {120, 1, 0, 0, 0};
-    SongPtr song = start(m);
-    ASSERT_TRUE(song);
-    playerTick(*song);
-    EXPECT_EQ(channel0().note, 0);
-    EXPECT_EQ(channel0().voice->sample, nullptr);
+// Note 96 is the highest note; 97 is key-off; notes above are ignored.
+TEST_F(Sequencer, NotesAtAndAboveTheHighestNote) {
+    struct Case {
+        std::uint8_t note;
+        int channelNote;
+        bool voiceStarted, keyReleased;
+    };
+    const Case cases[] = {{96, 95, true, false}, {97, 0, false, true}, {98, 0, false, false}, {120, 0, false, false}};
+    for (const Case& c : cases) {
+        resetVoices();
+        XmModule m = oneChannel();
+        m.patterns[0].coding = XmCellCoding::Plain;
+        m.patterns[0].at(0, 0, 1) = {c.note, 1, 0, 0, 0};
+        SongPtr song = start(m);
+        ASSERT_TRUE(song);
+        playerTick(*song);
+        EXPECT_EQ(channel0().note, c.channelNote) << int(c.note);
+        EXPECT_EQ(channel0().voice->sample != nullptr, c.voiceStarted) << int(c.note);
+        EXPECT_EQ(channel0().keyReleased, c.keyReleased ? 1 : 0) << int(c.note);
+    }
 }
 
 TEST_F(Sequencer, AnInstrumentBeyondTheCountPlaysTheEmptySample) {
@@ -336,6 +397,8 @@ TEST(VolumeColumn, RowAndTickCommands) {
         {0x10, 0, 128, 0},   {0x50, 64, 128, 64}, {0x63, 29, 128, 26}, {0x83, 29, 128, 29},
         {0x73, 35, 128, 38}, {0x9F, 47, 128, 47}, {0xC4, 32, 64, 32},  {0xD5, 32, 123, 32},
         {0xE5, 32, 133, 32}, {0x05, 32, 128, 32}, {0x55, 32, 128, 32}, {0xA3, 32, 128, 32},
+        {0x0F, 32, 128, 32}, {0x51, 32, 128, 32}, {0x4F, 63, 128, 63}, {0x6F, 17, 128, 2},
+        {0x7F, 47, 128, 62}, {0xCF, 32, 240, 32}, {0xC0, 32, 0, 32},
     };
     for (const ColumnCase& c : cases) {
         Channel ch{};
@@ -346,6 +409,18 @@ TEST(VolumeColumn, RowAndTickCommands) {
         EXPECT_EQ(ch.panning, c.panning) << std::hex << int(c.value);
         volumeColumnTick(ch, c.value);
         EXPECT_EQ(ch.volume, c.volumeAfterTick) << std::hex << int(c.value);
+    }
+    // Slides stop at 0 and 64, on the row tick and on later ticks.
+    const std::pair<std::uint8_t, int> clamps[] = {{0x6F, 0}, {0x8F, 0}, {0x7F, 64}, {0x9F, 64}};
+    for (auto [value, limit] : clamps) {
+        Channel ch{};
+        ch.volume = limit == 0 ? 5 : 60;
+        applyVolumeColumn(ch, value);
+        EXPECT_EQ(ch.volume, limit) << std::hex << int(value);
+        const int before = limit == 0 ? 5 : 60;
+        ch.volume = before;
+        volumeColumnTick(ch, value);  // 8y and 9y act on the row tick only
+        EXPECT_EQ(ch.volume, (value >> 4) <= 0x7 ? limit : before) << std::hex << int(value);
     }
 }
 
