@@ -309,10 +309,12 @@ std::int16_t referencePcm(float x) {
 
 // Every hard value at every position of blocks of 1 to 7 frames, so that it
 // meets each lane of the four-wide loop and each place of the scalar tail.
+// Values beyond the 32-bit integers (3e9 and more) saturate too, not only
+// those that the 16-bit packing saturates by itself.
 TEST(ConvertToPcm, HardValuesAtEveryPosition) {
     const float hard[] = {0.5f,     1.5f,     2.5f,      -0.5f,     -1.5f,    -2.5f,    32766.5f, 32767.5f,
                           32768.0f, 1e9f,     -32767.5f, -32768.5f, -32769.f, -1e9f,    100.5f,   -100.5f,
-                          32767.0f, -32768.f, 0.49999997f};
+                          32767.0f, -32768.f, 0.49999997f, 3e9f,     -3e9f,    1e30f,    -1e30f,   INFINITY, -INFINITY};
     for (int frames = 1; frames <= 7; ++frames) {
         const int count = 2 * frames;
         for (int at = 0; at < count; ++at) {
