@@ -92,12 +92,17 @@ TEST(SynthesisedInstruments, FitTheirFormat) {
         ASSERT_FALSE(ins.data.empty()) << name;
         const int low = ins.sixteenBit ? -32768 : -128, high = ins.sixteenBit ? 32767 : 127;
         int peak = 0;
+        std::size_t atLimit = 0;
         for (int v : ins.data) {
-            ASSERT_GE(v, low) << name;
-            ASSERT_LE(v, high) << name;
+            if (!ins.sixteenBit) {  // 16-bit values fill their type: only 8-bit ones can leave the range
+                ASSERT_GE(v, low) << name;
+                ASSERT_LE(v, high) << name;
+            }
             peak = std::max(peak, std::abs(v));
+            atLimit += v <= low || v >= high;
         }
         EXPECT_GT(peak, high / 2) << name << " uses its range";
+        EXPECT_LE(atLimit * 1000, ins.data.size()) << name << ": at most 0.1% of the values clipped";
         if (ins.loop) {
             EXPECT_GT(ins.loopLength, 0u) << name;
             EXPECT_LE(std::uint64_t{ins.loopStart} + ins.loopLength, ins.data.size()) << name;
