@@ -1,0 +1,127 @@
+// The module generator's composer, checked against the score format as
+// content/music/score.txt describes it, on a score small enough to follow by hand.
+#include <gtest/gtest.h>
+
+#include "content/score/score.h"
+
+namespace zemb::test {
+namespace {
+
+// Eight channels (the fewest a module may have): a drum part with every kind
+// of step, a drum part that plays once, four silent drums, a melody of one bar
+// (A4 for two steps, C#5, then rests) panned to 200, and its echo two steps later.
+constexpr const char* kScore = R"(title tiny
+speed 6
+tempo 150 140 32
+instrument k kick
+instrument l lead
+channel d1 drums k volume=40
+channel d2 drums k
+channel d3 drums k
+channel d4 drums k
+channel d5 drums k
+channel d6 drums k
+channel m melody l volume=32 pan=200
+channel e echo m delay=2 scale=0.5
+section one
+chords Am:8
+d1 X.x.o.g.^...*...
+d2 X............... !
+m A4:2 C#5 .:13 |
+)";
+
+constexpr int kChannels = 8;
+constexpr int kD1 = 0, kD2 = 1, kMelody = 6, kEcho = 7;
+constexpr std::uint8_t kA4 = 9 + 4 * 12 + 1;   // XM notes count from 1 at C-0
+constexpr std::uint8_t kCs5 = 1 + 5 * 12 + 1;
+
+const XmCell& cellAt(const xmgen::Module& m, int row, int channel) {
+    const XmPattern& p = m.patterns.at(static_cast<size_t>(row / 64));
+    return p.cells.at(static_cast<size_t>((row % 64) * kChannels + channel));
+}
+
+TEST(Composer, OneSectionIsTwoPatternsOfSixtyFourRows) {
+    const xmgen::Module m = xmgen::composeModule(kScore);
+    EXPECT_EQ(m.name, "tiny");
+    EXPECT_EQ(m.channels, kChannels);
+    EXPECT_EQ(m.defaultTempo, 6);
+    EXPECT_EQ(m.defaultBpm, 150);
+    EXPECT_EQ(m.restartPosition, 0);
+    EXPECT_EQ(m.orders, (std::vector<std::uint8_t>{0, 1}));
+    ASSERT_EQ(m.patterns.size(), 2u);
+    for (const XmPattern& p : m.patterns) {
+        EXPECT_EQ(p.rows, 64);
+        EXPECT_EQ(p.cells.size(), 64u * kChannels);
+    }
+    EXPECT_EQ(m.instruments.size(), 2u);
+}
+
+// The BPM is set at row 0 and changed at row 32, in some channel's effect column.
+TEST(Composer, TempoCommandsAtTheStartAndTheSwitchRow) {
+    const xmgen::Module m = xmgen::composeModule(kScore);
+    for (int row = 0; row < 128; ++row) {
+        int found = -1;
+        for (int c = 0; c < kChannels; ++c)
+            if (cellAt(m, row, c).effect == 0xF) found = cellAt(m, row, c).parameter;
+        EXPECT_EQ(found, row == 0 ? 150 : row == 32 ? 140 : -1) << "row " << row;
+    }
+}
+
+TEST(Composer, DrumStepsRepeatOverTheSectionWithFallingVolumes) {
+    const xmgen::Module m = xmgen::composeModule(kScore);
+    for (int bar = 0; bar < 8; ++bar) {
+        SCOPED_TRACE(testing::Message() << "bar " << bar);
+        const int r = bar * 16;
+        const XmCell& accent = cellAt(m, r, kD1);
+        EXPECT_EQ(accent.instrument, 1);
+        EXPECT_EQ(accent.volume, 0x10 + 40);  // the channel's volume
+        int previous = accent.volume;
+        for (int step : {2, 4, 6}) {  // hit, softer, ghost
+            const XmCell& c = cellAt(m, r + step, kD1);
+            EXPECT_EQ(c.note, accent.note) << step;
+            EXPECT_EQ(c.instrument, 1) << step;
+            EXPECT_LT(c.volume, previous) << step;
+            EXPECT_GT(c.volume, 0x10) << step;
+            previous = c.volume;
+        }
+        EXPECT_EQ(cellAt(m, r + 8, kD1).note, 97);  // key off
+        EXPECT_EQ(cellAt(m, r + 8, kD1).instrument, 0);
+        const XmCell& roll = cellAt(m, r + 12, kD1);
+        EXPECT_EQ(roll.note, accent.note);
+        EXPECT_EQ(roll.effect, 0x1B);  // multi retrig
+        EXPECT_NE(roll.parameter & 15, 0) << "a retrig interval";
+        for (int step : {1, 3, 5, 7, 9, 10, 11, 13, 14, 15}) EXPECT_EQ(cellAt(m, r + step, kD1).note, 0) << step;
+        // The part marked with '!' plays once.
+        EXPECT_EQ(cellAt(m, r, kD2).note, bar == 0 ? accent.note : 0);
+    }
+    for (int c = 2; c < 6; ++c)
+        for (int row = 0; row < 128; ++row) EXPECT_EQ(cellAt(m, row, c).note, 0) << c << " " << row;
+}
+
+TEST(Composer, MelodyRepeatsByTheBarAndItsEchoFollowsSofter) {
+    const xmgen::Module m = xmgen::composeModule(kScore);
+    for (int row = 0; row < 128; ++row) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const int step = row % 16;
+        const XmCell& c = cellAt(m, row, kMelody);
+        const std::uint8_t note = step == 0 ? kA4 : step == 2 ? kCs5 : 0;
+        EXPECT_EQ(c.note, note);
+        if (note) {
+            EXPECT_EQ(c.instrument, 2);
+            EXPECT_EQ(c.volume, 0x10 + 32);
+            if (c.effect != 0xF) {  // the channel's panning, where no tempo command took the column
+                EXPECT_EQ(c.effect, 0x8);
+                EXPECT_EQ(c.parameter, 200);
+            }
+        }
+        const XmCell& e = cellAt(m, (row + 2) % 128, kEcho);
+        EXPECT_EQ(e.note, note);
+        if (note) {
+            EXPECT_EQ(e.instrument, 2);
+            EXPECT_EQ(e.volume, 0x10 + 16);  // half as loud
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zemb::test
