@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "ops/factory.h"
@@ -28,9 +29,11 @@ protected:
     std::unique_ptr<Operator> twist(std::uint8_t lastKey, std::uint8_t flags, const std::vector<std::int16_t>& words) {
         return read(RecordBuilder(TwistOp::kType).byte(0).byte(0).wordTrack(lastKey, flags, words).bytes());
     }
+    // A record that cannot be read ends the test with its error (the callers
+    // use the operator right away).
     std::unique_ptr<Operator> read(const Bytes& record) {
         const ReadResult r = readOperator(record.data(), record.data() + record.size());
-        EXPECT_TRUE(r.op) << r.error;
+        if (!r.op) throw std::runtime_error("record not read: " + r.error);
         return std::unique_ptr<Operator>(r.op);
     }
 };
