@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <sstream>
 
 #include "ops/factory.h"
@@ -16,9 +17,11 @@ class OperatorModel : public ::testing::Test {
 protected:
     void SetUp() override { registerAllOperators(); }
 
+    // A record that cannot be read ends the test with its error (the callers
+    // use the operator right away).
     std::unique_ptr<Operator> read(const Bytes& record) {
         const ReadResult r = readOperator(record.data(), record.data() + record.size());
-        EXPECT_TRUE(r.op) << r.error;
+        if (!r.op) throw std::runtime_error("record not read: " + r.error);
         return std::unique_ptr<Operator>(r.op);
     }
 };
@@ -110,6 +113,7 @@ TEST_F(OperatorModel, BuiltOperatorsStopChanging) {
 TEST_F(OperatorModel, BuiltLightFollowsItsTrack) {
     std::unique_ptr<Operator> op = read(
         RecordBuilder(LightOp::kType).byte(0).triple(1, 2, 3).triple(4, 5, 6).wordTrack(1, 0, {0, 64, 640, 0}).bytes());
+    ASSERT_TRUE(op);
     auto& light = dynamic_cast<LightOp&>(*op);
     EXPECT_TRUE(light.changesAt(20.0f));
     light.resultHandle = 1;
@@ -147,6 +151,7 @@ TEST_F(OperatorModel, AnyListedTrackMakesAChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Operator> op = read(c.record);
+        ASSERT_TRUE(op);
         EXPECT_FALSE(op->changesAt(15.0f));
         EXPECT_TRUE(op->changesAt(25.0f));
         EXPECT_FALSE(op->changesAt(35.0f));
@@ -160,6 +165,7 @@ TEST_F(OperatorModel, NodeAnimatorReadsVectorKeys) {
     std::unique_ptr<Operator> op =
         read(RecordBuilder(NodeAnimatorOp::kType).byte(0).wordTrack(1, 0, words).wordTrack(1, 0, words)
                  .wordTrack(1, 0, words).byte(0).bytes());
+    ASSERT_TRUE(op);
     EXPECT_TRUE(op->changesAt(10.0f));
     EXPECT_FALSE(op->changesAt(50.0f));
     EXPECT_EQ(op->trackVector(1, 50.0f), (Vec3{4.0f / 64, 5.0f / 64, 6.0f / 64}));

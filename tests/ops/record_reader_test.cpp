@@ -54,6 +54,19 @@ TEST_F(RecordReader, DecodesTheFormatExamples) {
         {"TwistOp", "16 04 05 12 00 03 00 00 00 C9 00 A2 02 E2 FE 38 06 D1 FD 80 07 9A 01", 23,
          {{0x04}, {0x05},
           decodedTrack(3, 0, {0.0f, 3.140625f, 10.53125f, -4.46875f, 24.875f, -8.734375f, 30.0f, 6.40625f})}},
+        // Written by hand from the format: byte, triple, blob (length field
+        // kept), word and byte tracks with their last-key and flags bytes.
+        {"LightOp: b c c wt", "22 07 10 20 30 40 50 60 0A 00 01 01 00 00 40 00 80 02 C0 FF", 20,
+         {{0x07}, {0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, decodedTrack(1, 1, {0.0f, 1.0f, 10.0f, -1.0f})}},
+        {"TextOp: b x b b b c", "0D 02 03 00 41 42 43 0A 14 1E FF 80 00", 13,
+         {{0x02}, {0x03, 0x00, 'A', 'B', 'C'}, {0x0A}, {0x14}, {0x1E}, {0xFF, 0x80, 0x00}}},
+        {"NodeAnimatorOp: b wt wt wt b",
+         "20 05 0A 00 00 00 00 00 40 00 80 00 C0 FF 02 00 00 00 04 00 01 00 80 00 09", 25,
+         {{0x05}, decodedTrack(0, 0, {0.0f, 1.0f, 2.0f, -1.0f}), {0x00, 0x00}, decodedTrack(1, 0, {2.0f}), {0x09}}},
+        {"SpikesOp: b bt bt", "1F 03 05 00 00 01 40 00 FF 02 00 07 00", 13,
+         {{0x03}, decodedTrack(0, 1, {1.0f, 1.0f}), {0x07, 0x00}}},
+        {"InstancerOp: eleven bytes", "14 00 01 02 03 04 05 06 07 08 09 0A", 12,
+         {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}}},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,8 +85,17 @@ TEST_F(RecordReader, DecodesTheFormatExamples) {
 }
 
 TEST_F(RecordReader, ByteTrackValueIsTheSinglePrecisionProduct) {
-    // 0.011764706 in the format's examples: 3 times the single-precision 1/255.
-    EXPECT_NEAR(kByte3, 0.011764706f, 1e-9f);
+    // 0.011764706 in the format's examples: the value byte 3 times the
+    // single-precision 1/255; 0x80 and 0x01 likewise.
+    const Read r = readAll(hexBytes("17 00 00 0B 00 02 00 00 00 03 40 00 80 00 80 01"));
+    ASSERT_TRUE(r.op) << r.error;
+    const std::vector<float> floats = trackFloats(*r.op, 2);
+    ASSERT_EQ(floats.size(), 6u);
+    EXPECT_NEAR(floats[1], 0.011764706f, 1e-9f);
+    EXPECT_NEAR(floats[3], 128.0 / 255, 1e-7);
+    EXPECT_NEAR(floats[5], 1.0 / 255, 1e-9);
+    EXPECT_EQ(floats[2], 1.0f);     // 0x0040 / 64
+    EXPECT_EQ(floats[4], -512.0f);  // 0x8000 / 64
 }
 
 struct ParamCase {
@@ -146,6 +168,18 @@ TEST_F(RecordReader, AcceptsTheLargestDecodedTrack) {
     ASSERT_TRUE(r.op) << r.error;
     EXPECT_EQ(r.op->paramSizes[2], 65534);
     EXPECT_EQ(trackFloats(*r.op, 2).back(), 1.0f);
+}
+
+TEST_F(RecordReader, AcceptsTheLargestBlob) {
+    // A blob of 65,535 bytes (the largest length field) keeps its length field.
+    const Read r = readAll(RecordBuilder(TextOp::kType).byte(1).blob(Bytes(65535, 'x')).byte(2).byte(3).byte(4)
+                               .triple(5, 6, 7).bytes());
+    ASSERT_TRUE(r.op) << r.error;
+    EXPECT_EQ(r.op->paramSizes[1], 65537);
+    EXPECT_EQ(r.op->paramData[1][0], 0xFF);
+    EXPECT_EQ(r.op->paramData[1][1], 0xFF);
+    EXPECT_EQ(r.op->paramByte(2), 2);
+    EXPECT_EQ(r.length, 1 + 1 + 65537 + 3 + 3);
 }
 
 struct ErrorCase {

@@ -1,7 +1,10 @@
 // Track evaluation: the Hermite segments, looping, activity, the random helpers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "ops/factory.h"
 #include "ops/operator_classes.h"
@@ -26,9 +29,11 @@ protected:
     std::unique_ptr<Operator> twist(std::uint8_t lastKey, std::uint8_t flags, const std::vector<std::int16_t>& words) {
         return read(RecordBuilder(TwistOp::kType).byte(0).byte(0).wordTrack(lastKey, flags, words).bytes());
     }
+    // A record that cannot be read ends the test with its error (the callers
+    // use the operator right away).
     std::unique_ptr<Operator> read(const Bytes& record) {
         const ReadResult r = readOperator(record.data(), record.data() + record.size());
-        EXPECT_TRUE(r.op) << r.error;
+        if (!r.op) throw std::runtime_error("record not read: " + r.error);
         return std::unique_ptr<Operator>(r.op);
     }
 };
@@ -136,6 +141,84 @@ TEST_F(Tracks, VectorComponentsAreIndependent) {
         EXPECT_EQ(v.y, y->trackScalar(2, t)) << t;
         EXPECT_EQ(v.z, z->trackScalar(2, t)) << t;
     }
+}
+
+// Track evaluation as described, in double precision, on keys (time, value):
+// the first segment whose end is at or after t (or none: the last value),
+// tangents 0.625 d / 0.375 d without a neighbour, else weighted by the
+// segment's share of the span; looping by fmod over the last key's time.
+double hermiteModel(const std::vector<std::pair<double, double>>& keys, bool loops, double t) {
+    const int n = static_cast<int>(keys.size());
+    if (loops) t = std::fmod(t, keys[n - 1].first);
+    int i = 0;
+    while (i < n - 1 && t > keys[i + 1].first) ++i;
+    if (i == n - 1) return keys[n - 1].second;
+    const auto [t0, y0] = keys[i];
+    const auto [t1, y1] = keys[i + 1];
+    const double span = t1 - t0, s = (t - t0) / span, d = y1 - y0;
+    const double m0 = i == 0 ? 0.625 * d
+                             : (1.125 * (y0 - keys[i - 1].second) + 0.125 * d) * span / (t1 - keys[i - 1].first);
+    const double m1 = i + 2 > n - 1 ? 0.375 * d
+                                    : 0.375 * ((keys[i + 2].second - y1) + d) * span / (keys[i + 2].first - t0);
+    const double h01 = 3 * s * s - 2 * s * s * s;
+    return (1 - h01) * y0 + h01 * y1 + (s * s * s - 2 * s * s + s) * m0 + (s * s * s - s * s) * m1;
+}
+
+// Scalar word tracks of several shapes, each evaluated before the first key,
+// at every key, at three points inside every segment and after the last key.
+TEST_F(Tracks, ScalarTracksFollowTheHermiteModel) {
+    struct Case {
+        const char* name;
+        std::uint8_t flags;
+        std::vector<std::int16_t> words;  // time, value pairs in 1/64
+    };
+    const Case cases[] = {
+        {"two keys", 0, {0, 100, 640, -300}},
+        {"the TwistOp example", 0, kTwist},
+        {"uneven spacing", 0, {-128, 64, 0, 640, 32, -64, 900, 0, 1000, 5000}},
+        {"zigzag", 0, {0, 0, 64, 64, 128, 0, 192, 64}},
+        {"looping", 1, {0, 64, 300, 1000, 640, -200}},
+        {"looping, late start", 1, {320, 0, 640, 640, 1280, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<double, double>> keys;
+        for (std::size_t k = 0; k + 1 < c.words.size(); k += 2) keys.push_back({c.words[k] / 64.0, c.words[k + 1] / 64.0});
+        std::unique_ptr<Operator> op = twist(static_cast<std::uint8_t>(keys.size() - 1), c.flags, c.words);
+        std::vector<double> times{keys.front().first - 3.0, keys.back().first + 0.5, keys.back().first + 40.0};
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            times.push_back(keys[k].first);
+            if (k + 1 < keys.size())
+                for (double f : {0.25, 0.5, 0.8}) times.push_back(keys[k].first + f * (keys[k + 1].first - keys[k].first));
+        }
+        if (c.flags & 1) times.insert(times.end(), {-2.5, 25.0, 37.0});
+        for (double t : times) {
+            const double expected = hermiteModel(keys, c.flags & 1, static_cast<float>(t));
+            EXPECT_NEAR(op->trackScalar(2, static_cast<float>(t)), expected, 1e-5 * (1 + std::fabs(expected)))
+                << "t = " << t;
+        }
+    }
+}
+
+// By hand: keys (0, 16/255) and (10, 240/255), looping. At t = 25 (t' = 5,
+// s = 0.5) the value is the mean plus (m0 - m1) / 8 with m0 = 0.625 d and
+// m1 = 0.375 d: (128 + 7) / 255. At t = -5 the time keeps its sign and the
+// first segment is extrapolated at s = -0.5: h00 = 0, h01 = 1, h10 = -1.125,
+// h11 = -0.375: y1 - 1.125 * 0.625 d - 0.375 * 0.375 d = (240 - 189) / 255.
+TEST_F(Tracks, LoopingValuesByHand) {
+    std::unique_ptr<Operator> op = squash(1, 1, {{0, 16}, {640, 240}});
+    EXPECT_NEAR(op->trackScalar(2, 25.0f), 135.0 / 255, 1e-6);
+    EXPECT_NEAR(op->trackScalar(2, 5.0f), 135.0 / 255, 1e-6);
+    EXPECT_NEAR(op->trackScalar(2, -5.0f), 51.0 / 255, 1e-6);
+    EXPECT_NEAR(op->trackScalar(2, 10.0f), 16.0 / 255, 1e-6);  // the period's end wraps to key 0
+    EXPECT_NEAR(op->trackScalar(2, 9.999f), 240.0 / 255, 1e-3);
+}
+
+// Only bit 0 of the flags loops.
+TEST_F(Tracks, OnlyFlagBitZeroLoops) {
+    std::unique_ptr<Operator> op = squash(1, 0xFE, {{0, 16}, {640, 240}});
+    EXPECT_EQ(op->trackScalar(2, 25.0f), 240.0f * 0.003921569f);
+    EXPECT_FALSE(op->trackActive(2, 25.0f));
 }
 
 // Cases whose result the format leaves open: each has a fixed, safe answer.

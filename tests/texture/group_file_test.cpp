@@ -24,6 +24,13 @@ TEST_F(GroupFileTest, SplitsStreamAndKeepList) {
     EXPECT_FALSE(file.hasKeepList);
 }
 
+// Slot 29, the last one, is accepted in a record and in the keep list (30 is not: below).
+TEST_F(GroupFileTest, LastSlotIsAccepted) {
+    const GroupFile file = parseGroupFile(join(groupStream({record(5, {29, 29, 29, 0})}), {2, 29, 0}));
+    EXPECT_EQ(file.error, "");
+    EXPECT_TRUE(file.hasKeepList);
+}
+
 TEST_F(GroupFileTest, FaultsAreNamed) {
     const Bytes plasma = record(0, {0, 1, 3, 255, 255, 255});
     struct Case {

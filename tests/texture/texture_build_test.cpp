@@ -67,11 +67,32 @@ TEST_F(TextureBuild, UploadCreatesManagedTextureAndCopiesRows) {
 
     uploadImage(imageSlot(0).bytes(), 256, 256, true);
     EXPECT_EQ(device.resource(2)->format, D3DFMT_A1R5G5B5);
-    std::uint16_t first;
-    std::memcpy(&first, device.resource(2)->bytes.data() + 2 * (255 * 256 + 7), 2);
-    std::uint16_t expected;
-    toA1R5G5B5(&expected, imageSlot(0).bytes() + 4 * (255 * 256 + 7), 1);
-    EXPECT_EQ(first, expected);
+    // Every pixel: the top bit of alpha and the top five bits of red, green, blue.
+    int wrong = 0;
+    for (int i = 0; i < kPixelCount; ++i) {
+        std::uint16_t word;
+        std::memcpy(&word, device.resource(2)->bytes.data() + 2 * i, 2);
+        const std::uint32_t p = imageSlot(0).pixels[i];
+        const int expected = (alphaOf(p) >= 128) << 15 | (redOf(p) / 8) << 10 | (greenOf(p) / 8) << 5 | blueOf(p) / 8;
+        if (word != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A group stream and keep list written byte by byte from the format: two
+// operators (CheckerOp into slot 1: 2 x 2 red squares, not inverted; then
+// BrightnessOp halving slot 1), then a keep list naming slot 1.
+TEST_F(TextureBuild, ReadsAHandWrittenGroup) {
+    const Bytes stream = {0x02, 0x0B, 0x01, 0x01, 0x02, 0x02, 0xFF, 0x00, 0x00, 0x0C, 0x01, 0x40};
+    const Bytes keep = {0x01, 0x01};
+    TextureGroup group{stream, keep};
+    EXPECT_EQ(buildTextures({&group, 1}, 32), "");
+    const TextureStore& store = textureStore();
+    // Cell (0, 0) is 0, cell (1, 0) is 255 coloured (254, 0, 0); then halved.
+    EXPECT_EQ(store.images[0].pixels[pixelIndex(0, 0)], packPixel(127, 0, 0, 0));
+    EXPECT_EQ(store.images[0].pixels[pixelIndex(128, 0)], packPixel(127, 127, 0, 0));
+    EXPECT_EQ(store.images[0].pixels[pixelIndex(128, 128)], packPixel(127, 0, 0, 0));
+    EXPECT_EQ(store.images[0].pixels[pixelIndex(0, 255)], packPixel(127, 127, 0, 0));
 }
 
 // Four small groups: group 0 writes slots 0 and 1 and keeps 1, 2 (2 is never

@@ -47,7 +47,6 @@ void run(const Bytes& rec) {
 }
 
 std::uint64_t slotHash(int slot) { return fnv1a(imageSlot(slot).bytes(), kImageBytes); }
-std::uint64_t byteMapHash() { return fnv1a(byteMap().values, kPixelCount); }
 
 void fillNoise(int slot, std::uint32_t seed) {
     std::uint32_t state = seed;

@@ -25,9 +25,8 @@ Bytes groupStream(std::initializer_list<Bytes> records);
 // Reads `rec` and executes it once at t = 0 (fails the test if it cannot be read).
 void run(const Bytes& rec);
 
-// FNV-1a of a slot's 262,144 bytes / of the ByteMap.
+// FNV-1a of a slot's 262,144 bytes: compares two slots, or detects a change.
 std::uint64_t slotHash(int slot);
-std::uint64_t byteMapHash();
 
 // Fills a slot with a reproducible pattern of all four channels.
 void fillNoise(int slot, std::uint32_t seed);
