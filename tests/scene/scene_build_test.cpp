@@ -112,8 +112,16 @@ TEST_F(SceneBuildTest, SnapshotsHoldEachModifiersInput) {
     const MeshNode& node = *currentMeshNode(0);
     // Two flips give the generator's mesh back; the second flip's input is the flipped mesh.
     EXPECT_EQ(stack.entries[0].snapshot->vertices, node.vertices);
-    EXPECT_NE(stack.entries[1].snapshot->vertices, node.vertices);
     EXPECT_EQ(stack.entries[1].snapshot->vertexCount, 36);
+    // Snapshot 0: the box of scale (1, 2, 3), triangle 0 (-1, 1, 1), (1, 1, 1), (1, 1, -1) facing +y.
+    const auto& box = stack.entries[0].snapshot->vertices;
+    EXPECT_EQ(box[0], (MeshVertex{-1, 2, 3, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(box[2], (MeshVertex{1, 2, -3, 0, 1, 0, 0, 0}));
+    // Snapshot 1: the same triangle flipped, corners 0 and 2 swapped, facing -y.
+    const auto& flipped = stack.entries[1].snapshot->vertices;
+    EXPECT_EQ(flipped[0], (MeshVertex{1, 2, -3, 0, -1, 0, 0, 0}));
+    EXPECT_EQ(flipped[1], (MeshVertex{1, 2, 3, 0, -1, 0, 0, 0}));
+    EXPECT_EQ(flipped[2], (MeshVertex{-1, 2, 3, 0, -1, 0, 0, 0}));
 }
 
 TEST_F(SceneBuildTest, MaterialNumberOutsideTheSceneLeavesNoMaterial) {
