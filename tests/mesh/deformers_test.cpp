@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,42 @@ TEST(Deformers, NoExtentOrAnAxisOutsideTheMeshIsANoOp) {
             const auto before = node.vertices;
             op->execute(0);
             EXPECT_EQ(node.vertices, before) << "axis " << int(c.axis);
+        }
+    }
+}
+
+// Two-key tracks: at the second key and after it the deformers use its value,
+// not the value at time 0. Each result is compared with the same deformer
+// given that value as a constant track.
+TEST(Deformers, TracksAreReadAtTheTime) {
+    using Make = std::function<std::unique_ptr<Operator>(float, float)>;  // (track 2, track 3)
+    struct Case {
+        const char* name;
+        Make make;
+        float first2, first3, last2, last3;
+    } cases[] = {
+        {"bend", [](float a, float b) { return std::unique_ptr<Operator>(deformer<BendOp>(1, {a, b})); }, 0.5f, 0.0f, 0.75f, 0.125f},
+        {"twist", [](float a, float) { return std::unique_ptr<Operator>(deformer<TwistOp>(2, {a})); }, 0.0f, 0.0f, 2.0f, 0.0f},
+        {"squash", [](float a, float) { return std::unique_ptr<Operator>(deformer<SquashOp>(0, {a})); }, 0.5f, 0.0f, 0.25f, 0.0f},
+        {"taper", [](float a, float b) { return std::unique_ptr<Operator>(deformer<TaperOp>(1, {a, b})); }, 0.5f, 0.5f, 0.75f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        auto constantResult = [&c](float a, float b) {
+            SceneScope scene;
+            MeshNode& node = addCube(scene, 1);
+            c.make(a, b)->execute(0);
+            return node.vertices;
+        };
+        const auto atLast = constantResult(c.last2, c.last3);
+        ASSERT_NE(atLast, constantResult(c.first2, c.first3)) << c.name;  // the two keys give different meshes
+        for (float t : {10.0f, 20.0f}) {
+            SceneScope scene;
+            MeshNode& node = addCube(scene, 1);
+            auto op = c.make(c.first2, c.first3);
+            test::setTrack(*op, 2, {0.0f, c.first2, 10.0f, c.last2});
+            if (op->paramCount > 3) test::setTrack(*op, 3, {0.0f, c.first3, 10.0f, c.last3});
+            op->execute(t);
+            EXPECT_EQ(node.vertices, atLast) << c.name << " at t " << t;
         }
     }
 }

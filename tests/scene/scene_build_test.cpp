@@ -129,6 +129,28 @@ TEST_F(SceneBuildTest, MaterialNumberOutsideTheSceneLeavesNoMaterial) {
     EXPECT_EQ(currentMeshNode(0)->material, nullptr);
 }
 
+// The record keeps 64 materials: a 64th is kept, a 65th is read past and dropped.
+TEST_F(SceneBuildTest, MaterialTableAtAndPastItsSize) {
+    struct Case {
+        int materials;
+        int kept;
+    } cases[] = {{64, 64}, {65, 64}};
+    for (const Case& c : cases) {
+        std::vector<MaterialSpec> materials(static_cast<std::size_t>(c.materials));
+        materials[63].diffuse = {255, 10, 20, 30};
+        if (c.materials > 64) materials[64].diffuse = {255, 40, 50, 60};
+        ASSERT_EQ(build(sceneStream(materials, {ObjectSpec{boxOp(10, 10, 10, 0), {}, {}, 63},
+                                                ObjectSpec{boxOp(10, 10, 10, 0), {}, {}, 64}})),
+                  "")
+            << c.materials;
+        EXPECT_EQ(record().materialCount, c.kept) << c.materials;
+        const Material* last = currentMeshNode(0)->material;
+        ASSERT_NE(last, nullptr) << c.materials;
+        EXPECT_EQ(last->d3dMaterial.Diffuse.r, 10 * kByteToUnit) << c.materials;
+        EXPECT_EQ(currentMeshNode(1)->material, nullptr) << c.materials;  // number 64 is past the table
+    }
+}
+
 TEST_F(SceneBuildTest, EveryShortenedStreamFailsCleanly) {
     MaterialSpec m;
     m.stages = {StageSpec{}};
