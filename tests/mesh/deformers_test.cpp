@@ -126,10 +126,14 @@ TEST(Deformers, TracksAreReadAtTheTime) {
         Make make;
         float first2, first3, last2, last3;
     } cases[] = {
-        {"bend", [](float a, float b) { return std::unique_ptr<Operator>(deformer<BendOp>(1, {a, b})); }, 0.5f, 0.0f, 0.75f, 0.125f},
-        {"twist", [](float a, float) { return std::unique_ptr<Operator>(deformer<TwistOp>(2, {a})); }, 0.0f, 0.0f, 2.0f, 0.0f},
-        {"squash", [](float a, float) { return std::unique_ptr<Operator>(deformer<SquashOp>(0, {a})); }, 0.5f, 0.0f, 0.25f, 0.0f},
-        {"taper", [](float a, float b) { return std::unique_ptr<Operator>(deformer<TaperOp>(1, {a, b})); }, 0.5f, 0.5f, 0.75f, 0.75f},
+        {"bend", [](float a, float b) -> std::unique_ptr<Operator> { return deformer<BendOp>(1, {a, b}); },
+         0.5f, 0.0f, 0.75f, 0.125f},
+        {"twist", [](float a, float) -> std::unique_ptr<Operator> { return deformer<TwistOp>(2, {a}); },
+         0.0f, 0.0f, 2.0f, 0.0f},
+        {"squash", [](float a, float) -> std::unique_ptr<Operator> { return deformer<SquashOp>(0, {a}); },
+         0.5f, 0.0f, 0.25f, 0.0f},
+        {"taper", [](float a, float b) -> std::unique_ptr<Operator> { return deformer<TaperOp>(1, {a, b}); },
+         0.5f, 0.5f, 0.75f, 0.75f},
     };
     for (const Case& c : cases) {
         auto constantResult = [&c](float a, float b) {
@@ -210,8 +214,10 @@ TEST(BendOp, EveryAxisAgainstTheReference) {
             const float f = (before[i].component(c.axis) + 1) / 2;  // every axis spans [-1, 1]
             const V3 p = positionOf(before[i]), n = normalOf(before[i]);
             const std::string what = "axis " + std::to_string(c.axis) + " vertex " + std::to_string(i);
-            expectNear(positionOf(node->vertices[i]), blend(p, turnZXY(p, angles[0], angles[1], angles[2]), f), 2e-5f, what);
-            expectNear(normalOf(node->vertices[i]), blend(n, turnZXY(n, angles[0], angles[1], angles[2]), f), 2e-5f, what);
+            const V3 turnedP = turnZXY(p, angles[0], angles[1], angles[2]);
+            const V3 turnedN = turnZXY(n, angles[0], angles[1], angles[2]);
+            expectNear(positionOf(node->vertices[i]), blend(p, turnedP, f), 2e-5f, what);
+            expectNear(normalOf(node->vertices[i]), blend(n, turnedN, f), 2e-5f, what);
             EXPECT_EQ(node->vertices[i].u, before[i].u);
         }
     }
@@ -388,7 +394,8 @@ Matrix expectedNodeMatrix(Vec3 p, Vec3 r, Vec3 s) {
 
 void expectMatrixNear(const Matrix& actual, const Matrix& expected, const std::string& what) {
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(actual.m[i / 4][i % 4], expected.m[i / 4][i % 4], 1e-5f) << what << ", element " << i / 4 + 1 << i % 4 + 1;
+        EXPECT_NEAR(actual.m[i / 4][i % 4], expected.m[i / 4][i % 4], 1e-5f)
+            << what << ", element " << i / 4 + 1 << i % 4 + 1;
 }
 
 TEST(NodeAnimatorOp, BuildsTheMatrixFromTheTracks) {

@@ -95,7 +95,11 @@ TEST(WeldOp, SnapsCornersCloserThanTheLimit) {
         EXPECT_EQ(test::positionOf(node->vertices[4]), (test::Position{c.e[0], c.e[1], c.e[2]})) << what;
         EXPECT_EQ(test::positionOf(node->vertices[5]), (test::Position{2, 2, 1})) << what;
         // Flat normals afterwards: the first triangle faces +z.
-        for (int i = 0; i < 3; ++i) test::expectNear(MeshVertex{node->vertices[i].nx, node->vertices[i].ny, node->vertices[i].nz, 0, 0, 0, 0, 0}, 0, 0, 1);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(node->vertices[i].nx, 0) << what;
+            EXPECT_EQ(node->vertices[i].ny, 0) << what;
+            EXPECT_EQ(node->vertices[i].nz, 1) << what;
+        }
     }
     // With both welded the second triangle is (2, 0, 0), (0, 2, 0), (2, 2, 1): normal (2, 2, -4) / sqrt(24).
     SceneScope scene;

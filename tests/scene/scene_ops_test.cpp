@@ -142,7 +142,8 @@ V3 turnZXY(V3 p, float ax, float ay, float az) { return turnAbout(1, ay, turnAbo
 // An instance matrix as described: the turned axes scaled by the scale, the
 // translation row left unscaled.
 void expectInstance(const Matrix& m, V3 angles, V3 move, float scale, const std::string& what) {
-    const V3 axes[3] = {turnZXY({1, 0, 0}, angles.x, angles.y, angles.z), turnZXY({0, 1, 0}, angles.x, angles.y, angles.z),
+    const V3 axes[3] = {turnZXY({1, 0, 0}, angles.x, angles.y, angles.z),
+                        turnZXY({0, 1, 0}, angles.x, angles.y, angles.z),
                         turnZXY({0, 0, 1}, angles.x, angles.y, angles.z)};
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(m.m[i][0], axes[i].x * scale, 2e-5f) << what << ", row " << i + 1;

@@ -112,7 +112,8 @@ TEST_F(RenderTest, AnimatedNodesAtTheirTimes) {
     build(sceneStream({MaterialSpec{}}, {ObjectSpec{cameraOp(), {}, {camera}, -1},
                                           ObjectSpec{boxOp(10, 10, 10, 0), {}, {parent}, 0},
                                           ObjectSpec{boxOp(10, 10, 10, 0), {}, {child}, 0},
-                                          ObjectSpec{lightOp(0, {255, 255, 255}, {0, 0, 0}, {{0, 10}}), {}, {light}, -1}}));
+                                          ObjectSpec{lightOp(0, {255, 255, 255}, {0, 0, 0}, {{0, 10}}), {}, {light},
+                                                     -1}}));
     struct Case {
         float time;
         float cameraZ;  // camera position (0, 0, z)
@@ -124,16 +125,20 @@ TEST_F(RenderTest, AnimatedNodesAtTheirTimes) {
         device.clearCalls();
         render(0, c.time, 0);
         std::vector<std::vector<double>> views, worlds;
-        for (const TraceCall& call : device.callsNamed("SetTransform"))
-            (call.args[0] == static_cast<double>(D3DTS_VIEW) ? views : worlds).push_back({call.args.begin() + 1, call.args.end()});
+        for (const TraceCall& call : device.callsNamed("SetTransform")) {
+            auto& into = call.args[0] == static_cast<double>(D3DTS_VIEW) ? views : worlds;
+            into.push_back({call.args.begin() + 1, call.args.end()});
+        }
         ASSERT_EQ(views.size(), 1u);
         ASSERT_EQ(worlds.size(), 2u);
         // Camera turned 1.5 about y: x axis (c, 0, -s), z axis (s, 0, c). The view
         // is its transpose with the position z carried to -(t . axis).
-        const std::vector<double> view = {c15, 0, s15, 0, 0, 1, 0, 0, -s15, 0, c15, 0, -c.cameraZ * -s15, 0, -c.cameraZ * c15, 1};
+        const std::vector<double> view = {c15, 0, s15, 0, 0,  1, 0, 0, -s15, 0, c15, 0,
+                                          -c.cameraZ * -s15, 0, -c.cameraZ * c15, 1};
         for (int i = 0; i < 16; ++i) EXPECT_NEAR(views[0][i], view[i], 1e-5) << "view element " << i;
         // The parent: turned 0.5 about z, x axis scaled 2.
-        const std::vector<double> parentWorld = {2 * c05, 2 * s05, 0, 0, -s05, c05, 0, 0, 0, 0, 1, 0, c.parentX, 2, c.parentZ, 1};
+        const std::vector<double> parentWorld = {2 * c05, 2 * s05, 0, 0, -s05, c05, 0, 0,
+                                                 0,       0,       1, 0, c.parentX, 2, c.parentZ, 1};
         for (int i = 0; i < 16; ++i) EXPECT_NEAR(worlds[0][i], parentWorld[i], 1e-5) << "parent element " << i;
         // The child's own (1, 0, 0) carried along the parent's x axis: row 4 = (2c, 2s, 0) + parent position.
         const std::vector<double> childWorld = {2 * c05, 2 * s05, 0, 0, -s05, c05, 0, 0, 0, 0, 1, 0,
