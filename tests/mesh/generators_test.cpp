@@ -62,6 +62,28 @@ TEST(BoxMeshOp, ScaledSubdividedCube) {
     EXPECT_EQ(node.indexCount, 0);
 }
 
+// Each axis has its own scale: byte x 0.1.
+TEST(BoxMeshOp, ScalesEachAxisByItsOwnByte) {
+    SceneScope scene;
+    auto op = generator<BoxMeshOp>({5, 20, 35, 1});
+    op->execute(0);
+    const MeshNode& node = test::meshAt(scene.table, 0);
+    ASSERT_EQ(node.vertexCount, 144);
+    float reach[3] = {0, 0, 0};
+    for (const MeshVertex& v : node.vertices) {
+        reach[0] = std::fmax(reach[0], std::fabs(v.x));
+        reach[1] = std::fmax(reach[1], std::fabs(v.y));
+        reach[2] = std::fmax(reach[2], std::fabs(v.z));
+    }
+    EXPECT_FLOAT_EQ(reach[0], 0.5f);
+    EXPECT_FLOAT_EQ(reach[1], 2.0f);
+    EXPECT_FLOAT_EQ(reach[2], 3.5f);
+    // Normals recomputed after the scaling: still unit face axes (scaled normals would be 0.5, 2, 3.5).
+    for (const MeshVertex& v : node.vertices)
+        EXPECT_FLOAT_EQ(std::fabs(v.nx) + std::fabs(v.ny) + std::fabs(v.nz), 1.0f);
+    EXPECT_EQ(test::positionOf(node.vertices[0]), (test::Position{-0.5f, 2.0f, 3.5f}));  // corner (-1, 1, 1) scaled
+}
+
 TEST(BoxMeshOp, SubdivisionLevelsAreCappedAtFiveAndByDetail) {
     struct Case {
         std::uint8_t levels, lowDetail;
@@ -88,6 +110,28 @@ TEST(SphereMeshOp, CubeCornersOnTheUnitSphere) {
         EXPECT_NEAR(v.nx, v.x, 1e-6f);
         EXPECT_NEAR(v.ny, v.y, 1e-6f);
         EXPECT_NEAR(v.nz, v.z, 1e-6f);
+    }
+}
+
+// Radius and blend away from 1: a cube corner at distance sqrt(3) ends at
+// (1 - b) sqrt(3) + b^2 a; with a = 2, b = 0.5: 0.866025 + 0.5 = 1.366025.
+TEST(SphereMeshOp, RadiusAndBlend) {
+    struct Case {
+        std::uint8_t radius, levels, blend;
+        float cornerDistance;
+    } cases[] = {{20, 0, 64, 1.366025f}, {25, 0, 128, 2.5f}, {10, 1, 192, 1.383975f}};
+    for (const Case& c : cases) {
+        SceneScope scene;
+        generator<SphereMeshOp>({c.radius, c.levels, c.blend})->execute(0);
+        const MeshNode& node = test::meshAt(scene.table, 0);
+        ASSERT_EQ(node.vertexCount, c.levels ? 144 : 36);
+        const MeshVertex& v = node.vertices[0];  // corner (-1, 1, 1) of the cube
+        const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        EXPECT_NEAR(len, c.cornerDistance, 1e-5f) << int(c.radius) << "/" << int(c.blend);
+        EXPECT_NEAR(v.x, -v.y, 1e-6f);  // along its own direction
+        EXPECT_NEAR(v.y, v.z, 1e-6f);
+        EXPECT_NEAR(v.nx, v.x / len, 1e-6f);  // normal: the unit direction
+        EXPECT_NEAR(v.ny, v.y / len, 1e-6f);
     }
 }
 
@@ -155,6 +199,25 @@ TEST(CylinderMeshOp, SideAndCapLayout) {
     EXPECT_NEAR(node.vertices[48].nz, -1, 1e-6);
     EXPECT_NEAR(node.vertices[57].nz, 1, 1e-6);
     EXPECT_GT(node.vertices[0].nx, 0.5f);
+}
+
+// Radius 2.5 and height 4 (bytes x 0.1) with 6 segments and 2 rings.
+TEST(CylinderMeshOp, RadiusAndHeight) {
+    SceneScope scene;
+    generator<CylinderMeshOp>({6, 25, 2, 40, 3})->execute(0);
+    const MeshNode& node = test::meshAt(scene.table, 0);
+    ASSERT_EQ(node.vertexCount, 6 * 2 * 6 + 30);
+    // Segment 1 of ring 0: P(1) at 60 degrees (1.25, 2.165064), P(2) at 120 degrees (-1.25, 2.165064).
+    test::expectNear(node.vertices[6], 1.25f, 2.165064f, -2);
+    test::expectNear(node.vertices[7], -1.25f, 2.165064f, -2);
+    test::expectNear(node.vertices[8], -1.25f, 2.165064f, 0);  // ring 0 ends half way up
+    EXPECT_NEAR(node.vertices[6].nx, 0.5f, 1e-6f);              // unit normal, not scaled by the radius
+    EXPECT_NEAR(node.vertices[6].ny, 0.866025f, 1e-6f);
+    // Ring 1, segment 0: from z = 0 to z = 2.
+    test::expectNear(node.vertices[36], 2.5f, 0, 0);
+    test::expectNear(node.vertices[38], 1.25f, 2.165064f, 2);
+    // Top cap, last corner of its first triangle: P(0) at z = 2.
+    test::expectNear(node.vertices[72 + 15 + 2], 2.5f, 0, 2);
 }
 
 TEST(Generators, SecondRunRebuildsTheSameNodeBitwise) {

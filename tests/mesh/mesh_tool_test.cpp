@@ -2,6 +2,7 @@
 // and OBJ export, and one-line errors for bad input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -73,7 +74,19 @@ TEST(MeshTool, TimeAndDetailOptions) {
     const nlohmann::json atZero = buildJson(object);
     const nlohmann::json atTen = buildJson(object + " --time 10");
     EXPECT_EQ(atZero["vertexCount"], 576);
-    EXPECT_NE(atZero["vertices"], atTen["vertices"]);  // twisted by 1.5 at t = 10
+    ASSERT_EQ(atTen["vertexCount"], 576);
+    // At t = 0 the twist is 0: the plain cube surface. At t = 10 it is 1.5 about
+    // z, growing from 0 at z = -1 to 1.5 at z = 1: each vertex turned by 1.5 (z + 1) / 2.
+    for (int i = 0; i < 576; ++i) {
+        const auto& a = atZero["vertices"][i];
+        const float x = a[0].get<float>(), y = a[1].get<float>(), z = a[2].get<float>();
+        EXPECT_EQ(std::fmax(std::fabs(x), std::fmax(std::fabs(y), std::fabs(z))), 1.0f) << i;
+        const float angle = 1.5f * (z + 1) / 2;
+        const auto& b = atTen["vertices"][i];
+        EXPECT_NEAR(b[0].get<float>(), x * std::cos(angle) - y * std::sin(angle), 2e-3f) << i;
+        EXPECT_NEAR(b[1].get<float>(), x * std::sin(angle) + y * std::cos(angle), 2e-3f) << i;
+        EXPECT_EQ(b[2].get<float>(), z) << i;
+    }
     EXPECT_EQ(buildJson("0f0a0a0a05")["vertexCount"], 36864);
     EXPECT_EQ(buildJson("0f0a0a0a05 --low-detail")["vertexCount"], 2304);
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "mesh/ops/map_tex_coords.h"
 #include "mesh/topology.h"
@@ -67,6 +70,49 @@ TEST(WeldOp, LimitZeroWeldsNothingButRecomputesFlatNormals) {
     EXPECT_EQ(node.indexCount, 0);
 }
 
+// Two triangles; the second's first two corners lie 0.3 (along x) and 0.15
+// (along y) from corners of the first. The limit is byte x 0.01.
+TEST(WeldOp, SnapsCornersCloserThanTheLimit) {
+    struct Case {
+        std::uint8_t limit;
+        float d[3], e[3];  // where corners 3 and 4 end
+    } cases[] = {
+        {10, {2.3f, 0.1f, 0}, {0, 2.15f, 0}},  // 0.1: nothing
+        {20, {2.3f, 0.1f, 0}, {0, 2, 0}},      // 0.2: only the 0.15 one
+        {50, {2, 0, 0}, {0, 2, 0}},            // 0.5: both
+    };
+    for (const Case& c : cases) {
+        SceneScope scene;
+        auto* node = new MeshNode(2);
+        scene.table.add(node);
+        node->vertices = {{0, 0, 0, 0, 0, 0, 0, 0},    {2, 0, 0, 0, 0, 0, 0, 0},     {0, 2, 0, 0, 0, 0, 0, 0},
+                          {2.3f, 0.1f, 0, 0, 0, 0, 0, 0}, {0, 2.15f, 0, 0, 0, 0, 0, 0}, {2, 2, 1, 0, 0, 0, 0, 0}};
+        modifier<WeldOp>({c.limit})->execute(0);
+        ASSERT_EQ(node->vertexCount, 6);
+        EXPECT_EQ(node->indexCount, 0);
+        const std::string what = "limit byte " + std::to_string(c.limit);
+        EXPECT_EQ(test::positionOf(node->vertices[3]), (test::Position{c.d[0], c.d[1], c.d[2]})) << what;
+        EXPECT_EQ(test::positionOf(node->vertices[4]), (test::Position{c.e[0], c.e[1], c.e[2]})) << what;
+        EXPECT_EQ(test::positionOf(node->vertices[5]), (test::Position{2, 2, 1})) << what;
+        // Flat normals afterwards: the first triangle faces +z.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(node->vertices[i].nx, 0) << what;
+            EXPECT_EQ(node->vertices[i].ny, 0) << what;
+            EXPECT_EQ(node->vertices[i].nz, 1) << what;
+        }
+    }
+    // With both welded the second triangle is (2, 0, 0), (0, 2, 0), (2, 2, 1): normal (2, 2, -4) / sqrt(24).
+    SceneScope scene;
+    auto* node = new MeshNode(2);
+    scene.table.add(node);
+    node->vertices = {{0, 0, 0, 0, 0, 0, 0, 0},    {2, 0, 0, 0, 0, 0, 0, 0},     {0, 2, 0, 0, 0, 0, 0, 0},
+                      {2.3f, 0.1f, 0, 0, 0, 0, 0, 0}, {0, 2.15f, 0, 0, 0, 0, 0, 0}, {2, 2, 1, 0, 0, 0, 0, 0}};
+    modifier<WeldOp>({50})->execute(0);
+    EXPECT_NEAR(node->vertices[5].nx, 0.408248f, 1e-6f);
+    EXPECT_NEAR(node->vertices[5].ny, 0.408248f, 1e-6f);
+    EXPECT_NEAR(node->vertices[5].nz, -0.816497f, 1e-6f);
+}
+
 TEST(InflateOp, NeutralStepAndZeroIterations) {
     struct Case {
         std::uint8_t step, iterations;
@@ -89,13 +135,31 @@ TEST(InflateOp, NeutralStepAndZeroIterations) {
 }
 
 TEST(InflateOp, MovesEveryPositionAlongItsNormal) {
-    SceneScope scene;
-    test::addCube(scene.table);
-    modifier<InflateOp>({0, 254, 1})->execute(0);  // step 0.2, once, on the plain cube
-    const MeshNode& node = test::meshAt(scene.table, 0);
-    for (const MeshVertex& v : node.vertices) {
-        const float r = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
-        EXPECT_NEAR(r, 1.2f, 1e-6f);  // each corner pushed 0.2 along one face axis
+    struct Case {
+        std::uint8_t step;
+        float reach;
+    } cases[] = {{254, 1.2f}, {0, 0.8f}, {190, 1.099213f}};  // step (byte - 127) / 127 x 0.2
+    for (const Case& c : cases) {
+        SceneScope scene;
+        test::addCube(scene.table);
+        modifier<InflateOp>({0, c.step, 1})->execute(0);  // once, on the plain cube
+        const MeshNode& node = test::meshAt(scene.table, 0);
+        ASSERT_EQ(node.vertexCount, 36);
+        for (const MeshVertex& v : node.vertices) {
+            // Each corner pushed along one face axis (the normal index gave it): one
+            // coordinate moves to the reach, the two others stay at 1.
+            const float a[3] = {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+            std::vector<float> sorted(a, a + 3);
+            std::sort(sorted.begin(), sorted.end());
+            if (c.reach > 1) {
+                EXPECT_NEAR(sorted[2], c.reach, 1e-6f) << int(c.step);
+                EXPECT_EQ(sorted[0], 1.0f);
+            } else {
+                EXPECT_NEAR(sorted[0], c.reach, 1e-6f) << int(c.step);
+                EXPECT_EQ(sorted[2], 1.0f);
+            }
+            EXPECT_EQ(sorted[1], 1.0f);
+        }
     }
 }
 
@@ -104,6 +168,29 @@ TEST(SubdivideOp, SubdividesUpToTheLimitAndKeepsAveragedNormals) {
     test::addCube(scene.table);
     modifier<SubdivideOp>({200})->execute(0);
     EXPECT_EQ(test::meshAt(scene.table, 0).vertexCount, 36864);
+
+    // One triangle with three different unit normals: the new corners get the
+    // plain averages (0.5, 0.5, 0) and so on, not unit length and not recomputed.
+    SceneScope single;
+    auto* node = new MeshNode(1);
+    single.table.add(node);
+    node->vertices = {{0, 0, 0, 1, 0, 0, 0, 0}, {2, 0, 0, 0, 1, 0, 0, 0}, {0, 2, 0, 0, 0, 1, 0, 0}};
+    modifier<SubdivideOp>({1})->execute(0);
+    ASSERT_EQ(node->vertexCount, 12);
+    EXPECT_EQ(node->vertices[1], (MeshVertex{1, 0, 0, 0.5f, 0.5f, 0, 0, 0}));  // mid(A, B)
+    EXPECT_EQ(node->vertices[2], (MeshVertex{0, 1, 0, 0.5f, 0, 0.5f, 0, 0}));  // mid(C, A)
+    EXPECT_EQ(node->vertices[4], (MeshVertex{1, 1, 0, 0, 0.5f, 0.5f, 0, 0}));  // mid(B, C)
+}
+
+TEST(SubdivideOp, UnindexesFirst) {
+    SceneScope scene;
+    test::addCube(scene.table);
+    MeshNode& node = test::meshAt(scene.table, 0);
+    index(node);
+    ASSERT_EQ(node.vertexCount, 8);
+    modifier<SubdivideOp>({1})->execute(0);
+    EXPECT_EQ(node.vertexCount, 144);
+    EXPECT_EQ(node.indexCount, 0);
 }
 
 TEST(FlipOp, TwiceRestores) {
@@ -112,7 +199,11 @@ TEST(FlipOp, TwiceRestores) {
     const auto before = test::meshAt(scene.table, 0).vertices;
     auto flip = modifier<FlipOp>({});
     flip->execute(0);
-    EXPECT_NE(test::meshAt(scene.table, 0).vertices, before);
+    // Triangle 0, (-1, 1, 1), (1, 1, 1), (1, 1, -1) facing +y, now runs the other way round and faces -y.
+    const MeshNode& node = test::meshAt(scene.table, 0);
+    EXPECT_EQ(node.vertices[0], (MeshVertex{1, 1, -1, 0, -1, 0, 0, 0}));
+    EXPECT_EQ(node.vertices[1], (MeshVertex{1, 1, 1, 0, -1, 0, 0, 0}));
+    EXPECT_EQ(node.vertices[2], (MeshVertex{-1, 1, 1, 0, -1, 0, 0, 0}));
     flip->execute(0);
     EXPECT_EQ(test::meshAt(scene.table, 0).vertices, before);
 }
@@ -129,6 +220,26 @@ TEST(SpikesOp, SpacingBelowOneLeavesTheMeshIndexedAndUnmoved) {
     EXPECT_EQ(node.indexCount, 36);
     for (const MeshVertex& v : node.vertices)
         EXPECT_EQ(std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z), 3.0f);  // still the cube's corners
+}
+
+TEST(SpikesOp, SpacingOneMovesEveryDistinctVertex) {
+    SceneScope scene;
+    test::addCube(scene.table);
+    auto spikes = modifier<SpikesOp>({});
+    test::setScalarTrack(*spikes, 1, 0.0625f);  // distance 0.25
+    test::setScalarTrack(*spikes, 2, 0.1f);     // spacing 1
+    spikes->execute(0);
+    const MeshNode& node = test::meshAt(scene.table, 0);
+    ASSERT_EQ(node.vertexCount, 36);
+    EXPECT_EQ(node.indexCount, 0);
+    for (const MeshVertex& v : node.vertices) {
+        // Every corner moved 0.25 out along the unit face axis index gave it.
+        float a[3] = {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+        std::sort(a, a + 3);
+        EXPECT_EQ(a[0], 1.0f);
+        EXPECT_EQ(a[1], 1.0f);
+        EXPECT_EQ(a[2], 1.25f);
+    }
 }
 
 TEST(SpikesOp, MovesEveryTenthDistinctVertex) {
@@ -299,6 +410,9 @@ TEST(Modifiers, EmptyOrNonMeshSlotsDoNothing) {
     ops.push_back(makeOp<TaperOp>());
     SceneScope scene;
     scene.table.add(new CameraNode);  // slot 0 holds no mesh; slot 1 is empty
+    scene.table.nodes[2] = new MeshNode;  // a mesh none of them aims at
+    buildCube(test::meshAt(scene.table, 2));
+    const auto cube = test::meshAt(scene.table, 2).vertices;
     for (std::uint8_t slot : {0, 1, 255}) {
         for (auto& op : ops) {
             setByte(*op, 0, slot);
@@ -311,7 +425,11 @@ TEST(Modifiers, EmptyOrNonMeshSlotsDoNothing) {
             op->execute(0);
         }
     }
-    EXPECT_EQ(scene.table.count, 1);
+    EXPECT_EQ(test::meshAt(scene.table, 2).vertices, cube);
+    EXPECT_EQ(scene.table.node(1), nullptr);
+    Matrix id;
+    identity(id);
+    EXPECT_EQ(std::memcmp(&scene.table.node(0)->matrix, &id, sizeof id), 0);
 }
 
 }  // namespace

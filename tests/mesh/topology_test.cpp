@@ -131,7 +131,20 @@ TEST(Index, MeshesTheIndicesCannotAddressStayUnindexed) {
     EXPECT_EQ(empty.indexCount, 0);
     EXPECT_EQ(empty.vertices.size(), static_cast<std::size_t>(empty.vertexCount));
 
-    MeshNode large;  // 32,768 distinct positions: more than signed 16-bit indices reach
+    // 32,767 distinct positions: exactly as many as signed 16-bit indices reach.
+    MeshNode full;
+    full.resize(2 * 32767);
+    for (int i = 0; i < full.vertexCount; ++i) full.vertices[i] = {static_cast<float>(i % 32767), 0, 0, 0, 0, 0, 0, 0};
+    index(full);
+    EXPECT_EQ(full.vertexCount, 32767);
+    ASSERT_EQ(full.indexCount, 2 * 32767);
+    EXPECT_EQ(full.indexBufferCount, 2 * 32767);
+    EXPECT_EQ(full.indices[32766], 32766);
+    EXPECT_EQ(full.indices[32767], 0);  // the second round finds the first
+    EXPECT_EQ(full.indices[2 * 32767 - 1], 32766);
+    EXPECT_EQ(full.vertices[32766].x, 32766.0f);
+
+    MeshNode large;  // 32,768 distinct positions: one more than signed 16-bit indices reach
     large.resize(32768);
     for (int i = 0; i < large.vertexCount; ++i) large.vertices[i] = {static_cast<float>(i), 0, 0, 0, 0, 0, 0, 0};
     index(large);
@@ -304,7 +317,11 @@ TEST(ComputeNormals, FlatUnitNormalsAndZeroForDegenerateTriangles) {
         EXPECT_EQ(node.vertices[i].nz, 0);
     }
     for (int i = 3; i < 6; ++i) EXPECT_EQ(test::positionOf(node.vertices[i]), (test::Position{2, 2, 2}));
-    for (int i = 3; i < 6; ++i) EXPECT_EQ(node.vertices[i].nx, 0);
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_EQ(node.vertices[i].nx, 0);
+        EXPECT_EQ(node.vertices[i].ny, 0);
+        EXPECT_EQ(node.vertices[i].nz, 0);
+    }
     EXPECT_EQ(node.verticesDirty, 1);
 }
 

@@ -195,11 +195,12 @@ TEST(SceneNode, ApplySetsTheWorldTransform) {
 TEST(CameraNode, ApplySetsViewAndHeadLight) {
     DeviceScope device;
     CameraNode camera;
-    rotation(camera.matrix, 0.2f, 0.5f, 0);
-    camera.matrix._41 = 1, camera.matrix._42 = 2, camera.matrix._43 = -10;
+    // A quarter turn about y (x axis to -z, z axis to x) at (5, 2, -1).
+    camera.matrix = rows({0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 2, -1, 1});
     camera.apply();
-    Matrix view;
-    rigidInverse(view, camera.matrix);
+    // View: the transposed axes, and the position taken back to the origin:
+    // -(t . x axis, t . y axis, t . z axis) = -(1, 2, 5).
+    const Matrix view = rows({0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, -1, -2, -5, 1});
     ASSERT_NE(device.trace.transform(D3DTS_VIEW), nullptr);
     expectMatrixNear(*device.trace.transform(D3DTS_VIEW), view, 0);
     const D3DLIGHT8* light = device.trace.light(0);
@@ -208,8 +209,10 @@ TEST(CameraNode, ApplySetsViewAndHeadLight) {
     EXPECT_EQ(light->Diffuse.r, 1);
     EXPECT_EQ(light->Specular.g, 1);
     EXPECT_EQ(light->Ambient.a, 1);
-    EXPECT_EQ(light->Direction.x, camera.matrix._31);
-    EXPECT_EQ(light->Direction.z, camera.matrix._33);
+    EXPECT_EQ(light->Direction.x, 1);  // the camera's forward axis
+    EXPECT_EQ(light->Direction.y, 0);
+    EXPECT_EQ(light->Direction.z, 0);
+    EXPECT_EQ(light->Position.x, 0);
     EXPECT_EQ(light->Range, 0);
     EXPECT_TRUE(device.trace.lightEnabled(0));
 }
@@ -217,20 +220,22 @@ TEST(CameraNode, ApplySetsViewAndHeadLight) {
 TEST(LightNode, SetLightPlacesTheLightAndDerivesAttenuation) {
     struct Case {
         float range, attenuation1;
-    } cases[] = {{10, 1.0f}, {20, 0.5f}, {0, 1.0f}};  // range 0: a finite stand-in
+    } cases[] = {{10, 1.0f}, {20, 0.5f}, {4, 2.5f}, {0, 1.0f}};  // range 0: a finite stand-in
     for (const Case& c : cases) {
         DeviceScope device;
         LightNode node;
         node.light.Range = c.range;
-        node.matrix._31 = 0.5f, node.matrix._41 = 4, node.matrix._43 = -3;
+        node.matrix = rows({0.6f, 0.8f, 0, 0, -0.8f, 0.6f, 0, 0, 0.5f, -0.25f, 0.75f, 0, 4, -2, -3, 1});
         node.setLight(2);
         const D3DLIGHT8* light = device.trace.light(2);
         ASSERT_NE(light, nullptr);
         EXPECT_FLOAT_EQ(light->Attenuation1, c.attenuation1) << c.range;
-        EXPECT_EQ(light->Position.x, 4);
+        EXPECT_EQ(light->Position.x, 4);  // the translation row
+        EXPECT_EQ(light->Position.y, -2);
         EXPECT_EQ(light->Position.z, -3);
-        EXPECT_EQ(light->Direction.x, 0.5f);
-        EXPECT_EQ(light->Direction.z, 1.0f);
+        EXPECT_EQ(light->Direction.x, 0.5f);  // the third row
+        EXPECT_EQ(light->Direction.y, -0.25f);
+        EXPECT_EQ(light->Direction.z, 0.75f);
         EXPECT_EQ(light->Attenuation0, 0);
         EXPECT_EQ(light->Attenuation2, 0);
         EXPECT_TRUE(device.trace.lightEnabled(2));

@@ -112,13 +112,43 @@ TEST_F(SceneBuildTest, SnapshotsHoldEachModifiersInput) {
     const MeshNode& node = *currentMeshNode(0);
     // Two flips give the generator's mesh back; the second flip's input is the flipped mesh.
     EXPECT_EQ(stack.entries[0].snapshot->vertices, node.vertices);
-    EXPECT_NE(stack.entries[1].snapshot->vertices, node.vertices);
     EXPECT_EQ(stack.entries[1].snapshot->vertexCount, 36);
+    // Snapshot 0: the box of scale (1, 2, 3), triangle 0 (-1, 1, 1), (1, 1, 1), (1, 1, -1) facing +y.
+    const auto& box = stack.entries[0].snapshot->vertices;
+    EXPECT_EQ(box[0], (MeshVertex{-1, 2, 3, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(box[2], (MeshVertex{1, 2, -3, 0, 1, 0, 0, 0}));
+    // Snapshot 1: the same triangle flipped, corners 0 and 2 swapped, facing -y.
+    const auto& flipped = stack.entries[1].snapshot->vertices;
+    EXPECT_EQ(flipped[0], (MeshVertex{1, 2, -3, 0, -1, 0, 0, 0}));
+    EXPECT_EQ(flipped[1], (MeshVertex{1, 2, 3, 0, -1, 0, 0, 0}));
+    EXPECT_EQ(flipped[2], (MeshVertex{-1, 2, 3, 0, -1, 0, 0, 0}));
 }
 
 TEST_F(SceneBuildTest, MaterialNumberOutsideTheSceneLeavesNoMaterial) {
     ASSERT_EQ(build(sceneStream({MaterialSpec{}}, {ObjectSpec{boxOp(10, 10, 10, 0), {}, {}, 5}})), "");
     EXPECT_EQ(currentMeshNode(0)->material, nullptr);
+}
+
+// The record keeps 64 materials: a 64th is kept, a 65th is read past and dropped.
+TEST_F(SceneBuildTest, MaterialTableAtAndPastItsSize) {
+    struct Case {
+        int materials;
+        int kept;
+    } cases[] = {{64, 64}, {65, 64}};
+    for (const Case& c : cases) {
+        std::vector<MaterialSpec> materials(static_cast<std::size_t>(c.materials));
+        materials[63].diffuse = {255, 10, 20, 30};
+        if (c.materials > 64) materials[64].diffuse = {255, 40, 50, 60};
+        ASSERT_EQ(build(sceneStream(materials, {ObjectSpec{boxOp(10, 10, 10, 0), {}, {}, 63},
+                                                ObjectSpec{boxOp(10, 10, 10, 0), {}, {}, 64}})),
+                  "")
+            << c.materials;
+        EXPECT_EQ(record().materialCount, c.kept) << c.materials;
+        const Material* last = currentMeshNode(0)->material;
+        ASSERT_NE(last, nullptr) << c.materials;
+        EXPECT_EQ(last->d3dMaterial.Diffuse.r, 10 * kByteToUnit) << c.materials;
+        EXPECT_EQ(currentMeshNode(1)->material, nullptr) << c.materials;  // number 64 is past the table
+    }
 }
 
 TEST_F(SceneBuildTest, EveryShortenedStreamFailsCleanly) {

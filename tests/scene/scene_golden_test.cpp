@@ -3,6 +3,11 @@
 // (8 x 8 pixels each) so that rasteriser details do not matter; each channel
 // of each block must lie within a small tolerance of the golden one.
 //
+// The golden image was taken from this renderer's own output, so it is a
+// change detector: it says that the picture moved, not that it is right. The
+// transforms, lights and passes behind it are checked against hand-worked
+// values in scene_render_test.cpp.
+//
 // ZEMB_UPDATE_GOLDEN=1 rewrites the golden file from the current render.
 // On a mismatch the full frame is written next to the test binary.
 #include <gtest/gtest.h>
@@ -160,6 +165,7 @@ protected:
     std::unique_ptr<RenderDevice> device;
 };
 
+// Change detector (see the top of the file).
 TEST_F(SceneGoldenTest, FixtureSceneMatchesTheGoldenImage) {
     const Bytes stream = fixtureScene();
     ASSERT_EQ(buildScene(*sceneRecord(0), SceneStream{stream.data(), stream.size()}), "");

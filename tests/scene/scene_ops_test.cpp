@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "mesh/mesh_node.h"
 #include "ops/factory.h"
@@ -83,7 +84,9 @@ TEST_F(SceneOpsTest, LightColoursAndRange) {
     EXPECT_EQ(light.Specular.g, 51 * kByteToUnit);
     EXPECT_EQ(light.Specular.b, 1.0f);
     EXPECT_EQ(light.Specular.a, 0.0f);
-    EXPECT_EQ(light.Range, op->trackScalar(3, 5.0f));
+    EXPECT_FLOAT_EQ(light.Range, 20.625f);  // half way from 10 to 30: the middle plus 1/32 of the difference
+    op->execute(12.0f);
+    EXPECT_EQ(lightFrom(*op).light.Range, 30.0f);  // after the last key: held
     EXPECT_EQ(light.Falloff, 1.0f);
     // Built: it changes exactly while its range track is active.
     EXPECT_TRUE(op->changesAt(10.0f));
@@ -119,6 +122,74 @@ TEST_F(SceneOpsTest, RegularInstancesLieOnALine) {
         EXPECT_FLOAT_EQ(m._22, scale) << i;
         EXPECT_EQ(m._12, 0.0f);
         EXPECT_EQ(m._44, 1.0f);
+    }
+}
+
+// Reference turns in the row-vector convention: about z first, then x, then y.
+struct V3 {
+    float x, y, z;
+};
+V3 turnAbout(int axis, float a, V3 p) {
+    const float c = std::cos(a), s = std::sin(a);
+    switch (axis) {
+        case 0: return {p.x, p.y * c - p.z * s, p.y * s + p.z * c};
+        case 1: return {p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
+        default: return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
+    }
+}
+V3 turnZXY(V3 p, float ax, float ay, float az) { return turnAbout(1, ay, turnAbout(0, ax, turnAbout(2, az, p))); }
+
+// An instance matrix as described: the turned axes scaled by the scale, the
+// translation row left unscaled.
+void expectInstance(const Matrix& m, V3 angles, V3 move, float scale, const std::string& what) {
+    const V3 axes[3] = {turnZXY({1, 0, 0}, angles.x, angles.y, angles.z),
+                        turnZXY({0, 1, 0}, angles.x, angles.y, angles.z),
+                        turnZXY({0, 0, 1}, angles.x, angles.y, angles.z)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(m.m[i][0], axes[i].x * scale, 2e-5f) << what << ", row " << i + 1;
+        EXPECT_NEAR(m.m[i][1], axes[i].y * scale, 2e-5f) << what << ", row " << i + 1;
+        EXPECT_NEAR(m.m[i][2], axes[i].z * scale, 2e-5f) << what << ", row " << i + 1;
+        EXPECT_EQ(m.m[i][3], 0.0f) << what;
+    }
+    EXPECT_NEAR(m._41, move.x, 2e-5f) << what;
+    EXPECT_NEAR(m._42, move.y, 2e-5f) << what;
+    EXPECT_NEAR(m._43, move.z, 2e-5f) << what;
+    EXPECT_EQ(m._44, 1.0f) << what;
+}
+
+// The regular progression with rotation extents: angles R x i x 0.01,
+// translation T x i x 0.1, scale count / i.
+TEST_F(SceneOpsTest, RegularInstancesTurnStepByStep) {
+    // Extents: translation (1, 2, 3), rotation (50, 0, 30) radians.
+    auto op = read(instancerOp({0, 4, 1, 2, 4, 6, 100, 0, 60, 0, 0}));
+    op->execute(0.0f);
+    InstanceNode& node = instancesFrom(*op);
+    ASSERT_EQ(node.instanceCount, 4);
+    expectInstance(node.instances[2], {1.0f, 0, 0.6f}, {0.2f, 0.4f, 0.6f}, 2.0f, "instance 2");
+    expectInstance(node.instances[3], {1.5f, 0, 0.9f}, {0.3f, 0.6f, 0.9f}, 4.0f / 3.0f, "instance 3");
+}
+
+// The random layout redrawn here from the same seed: seven draws per instance,
+// angle z, y, x, translation x, y, z, scale; each factor q - u r with q = 1 - r.
+TEST_F(SceneOpsTest, RandomInstancesFollowTheDrawOrder) {
+    auto op = read(instancerOp({0, 3, 42, 10, 20, 30, 2, 4, 6, 64, 128}));
+    op->execute(0.0f);
+    const InstanceNode& node = instancesFrom(*op);
+    ASSERT_EQ(node.instanceCount, 3);
+    const float r = 128 / 255.0f, q = 1 - r, spread = 0.25f;
+    const V3 t{5, 10, 15}, turn{1, 2, 3};
+    srand(42);
+    auto u = [] { return 2.0f * static_cast<float>(rand()) / 32767.0f - 1.0f; };
+    for (int i = 0; i < 3; ++i) {
+        V3 angles{}, move{};
+        angles.z = (q - u() * r) * turn.z;
+        angles.y = (q - u() * r) * turn.y;
+        angles.x = (q - u() * r) * turn.x;
+        move.x = (q - u() * r) * t.x;
+        move.y = (q - u() * r) * t.y;
+        move.z = (q - u() * r) * t.z;
+        const float scale = 1 + u() * spread;
+        expectInstance(node.instances[i], angles, move, scale, "instance " + std::to_string(i));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "mesh/builders.h"
 #include "mesh/mesh_node.h"
@@ -97,6 +100,76 @@ TEST_F(RenderTest, CameraNumberPicksTheCamera) {
     }
 }
 
+// The matrices of animated nodes at a time between and after keys, worked
+// out by hand: the camera's view, the head light, a mesh's world transform, a
+// child mesh under it, and a light placed by its animator.
+TEST_F(RenderTest, AnimatedNodesAtTheirTimes) {
+    // Half way between two keys (no neighbours) a track gives the middle plus 1/32 of the difference.
+    const Bytes camera = animatorOp(0, {{0, 0, 0, -4}, {10, 0, 0, -8}}, {{0, 0, 1.5f, 0}}, {{0, 1, 1, 1}});
+    const Bytes parent = animatorOp(1, {{0, 1, 2, 3}, {10, 3, 2, 1}}, {{0, 0, 0, 0.5f}}, {{0, 2, 1, 1}});
+    const Bytes child = animatorOp(2, {{0, 1, 0, 0}}, {{0, 0, 0, 0}}, {{0, 1, 1, 1}}, 1);
+    const Bytes light = animatorOp(3, {{0, -2, 4, 6}}, {{0, 0.5f, 0, 0}}, {{0, 1, 1, 1}});
+    build(sceneStream({MaterialSpec{}}, {ObjectSpec{cameraOp(), {}, {camera}, -1},
+                                          ObjectSpec{boxOp(10, 10, 10, 0), {}, {parent}, 0},
+                                          ObjectSpec{boxOp(10, 10, 10, 0), {}, {child}, 0},
+                                          ObjectSpec{lightOp(0, {255, 255, 255}, {0, 0, 0}, {{0, 10}}), {}, {light},
+                                                     -1}}));
+    struct Case {
+        float time;
+        float cameraZ;  // camera position (0, 0, z)
+        float parentX, parentZ;  // parent position (x, 2, z)
+    } cases[] = {{5, -6.125f, 2.0625f, 1.9375f}, {10, -8, 3, 1}, {20, -8, 3, 1}};
+    const float c15 = std::cos(1.5f), s15 = std::sin(1.5f), c05 = std::cos(0.5f), s05 = std::sin(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("t = " + std::to_string(c.time));
+        device.clearCalls();
+        render(0, c.time, 0);
+        std::vector<std::vector<double>> views, worlds;
+        for (const TraceCall& call : device.callsNamed("SetTransform")) {
+            auto& into = call.args[0] == static_cast<double>(D3DTS_VIEW) ? views : worlds;
+            into.push_back({call.args.begin() + 1, call.args.end()});
+        }
+        ASSERT_EQ(views.size(), 1u);
+        ASSERT_EQ(worlds.size(), 2u);
+        // Camera turned 1.5 about y: x axis (c, 0, -s), z axis (s, 0, c). The view
+        // is its transpose with the position z carried to -(t . axis).
+        const std::vector<double> view = {c15, 0, s15, 0, 0,  1, 0, 0, -s15, 0, c15, 0,
+                                          -c.cameraZ * -s15, 0, -c.cameraZ * c15, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(views[0][i], view[i], 1e-5) << "view element " << i;
+        // The parent: turned 0.5 about z, x axis scaled 2.
+        const std::vector<double> parentWorld = {2 * c05, 2 * s05, 0, 0, -s05, c05, 0, 0,
+                                                 0,       0,       1, 0, c.parentX, 2, c.parentZ, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(worlds[0][i], parentWorld[i], 1e-5) << "parent element " << i;
+        // The child's own (1, 0, 0) carried along the parent's x axis: row 4 = (2c, 2s, 0) + parent position.
+        const std::vector<double> childWorld = {2 * c05, 2 * s05, 0, 0, -s05, c05, 0, 0, 0, 0, 1, 0,
+                                                2 * c05 + c.parentX, 2 * s05 + 2, c.parentZ, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(worlds[1][i], childWorld[i], 1e-5) << "child element " << i;
+        // The light node replaced the head light in light 0: its position and its z axis turned 0.5 about x.
+        const D3DLIGHT8* l = device.light(0);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Position.x, -2);
+        EXPECT_EQ(l->Position.y, 4);
+        EXPECT_EQ(l->Position.z, 6);
+        EXPECT_NEAR(l->Direction.x, 0, 1e-6);
+        EXPECT_NEAR(l->Direction.y, -s05, 1e-6);
+        EXPECT_NEAR(l->Direction.z, c05, 1e-6);
+    }
+    // Two lights set in the last frame: the head light, then the light node in its place.
+    EXPECT_EQ(device.callsNamed("SetLight").size(), 2u);
+}
+
+TEST_F(RenderTest, HeadLightFollowsTheCameraAxis) {
+    const Bytes camera = animatorOp(0, {{0, 0, 0, -5}}, {{0, 0.5f, 0, 0}}, {{0, 1, 1, 1}});
+    build(sceneStream({}, {ObjectSpec{cameraOp(), {}, {camera}, -1}}));
+    render(0, 3.0f, 0);
+    const D3DLIGHT8* l = device.light(0);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Type, D3DLIGHT_DIRECTIONAL);
+    EXPECT_NEAR(l->Direction.x, 0, 1e-6);  // z axis turned 0.5 about x
+    EXPECT_NEAR(l->Direction.y, -std::sin(0.5f), 1e-6);
+    EXPECT_NEAR(l->Direction.z, std::cos(0.5f), 1e-6);
+}
+
 TEST_F(RenderTest, LightNodesTakeIndicesFromZero) {
     build(sceneStream({}, {cameraObject(0, 5), ObjectSpec{lightOp(2, {0, 255, 0}, {0, 0, 0}, {{0, 10}}), {}, {}, -1},
                            ObjectSpec{lightOp(1, {0, 0, 255}, {0, 0, 0}, {{0, 20}}), {}, {}, -1}}));
@@ -161,16 +234,14 @@ TEST_F(InstanceDrawTest, WorldIsNodeMatrixTimesInstanceMatrix) {
     drawInstances(*instances, 0);
     const auto w = worlds();
     ASSERT_EQ(w.size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        Matrix expected;
-        multiply(expected, instances->matrix, instances->instances[i]);
-        for (int k = 0; k < 16; ++k) EXPECT_EQ((&w[i]._11)[k], (&expected._11)[k]) << i << "," << k;
-    }
-    // The node's translation is carried along the instance's turned axes:
-    // (0, 0, 5) turned a quarter about y lands on x = 5 (plus the instance's own 1).
-    EXPECT_NEAR(w[0]._41, 6.0f, 1e-5f);
-    EXPECT_NEAR(w[0]._43, 0.0f, 1e-5f);
-    EXPECT_EQ(w[1]._43, 10.0f);
+    // Instance 0: the axes of a quarter turn about y (x to -z, z to x); the
+    // node's translation (0, 0, 5) carried along the turned z axis lands on
+    // x = 5, plus the instance's own 1.
+    // Instance 1: axes scaled by 2, and the node's translation with them.
+    const float expected[2][16] = {{0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 6, 0, 0, 1},
+                                   {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 10, 1}};
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 16; ++k) EXPECT_NEAR((&w[i]._11)[k], expected[i][k], 1e-6f) << i << "," << k;
     EXPECT_EQ(device.callsNamed("DrawPrimitive").size(), 2u);
 }
 
@@ -186,6 +257,15 @@ TEST_F(InstanceDrawTest, InstancesFollowTheSourceMaterialsPass) {
     device.clearCalls();
     drawScene(table, 0, false);
     EXPECT_EQ(device.callsNamed("DrawPrimitive").size(), 3u);
+}
+
+TEST_F(InstanceDrawTest, InstanceCountAtAndPastTheTable) {
+    for (int count : {InstanceNode::kMaxInstances, InstanceNode::kMaxInstances + 1}) {
+        instances->instanceCount = count;
+        device.clearCalls();
+        drawInstances(*instances, 0);
+        EXPECT_EQ(device.callsNamed("DrawPrimitive").size(), 256u) << count;
+    }
 }
 
 TEST_F(InstanceDrawTest, SourceThatIsNoMeshDrawsNothing) {
