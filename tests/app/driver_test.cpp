@@ -112,6 +112,15 @@ TEST_F(DriverTest, AReadingOfExactly25SwitchesThePart) {
     EXPECT_EQ(recorder.sceneTimes.back(), 0.0f);
     EXPECT_EQ(timeline().frameCounter.load(), 1u);
     EXPECT_EQ(recorder.titles.back(), "Vindra Zemb Intro deluxe [part 2/6] [time = 0] [fps = 0]");
+
+    // 12,500 ms read as float units is a hair above 25; a clock held at
+    // exactly 25.0 shows the switch happens at the value itself.
+    advanceVirtualClock(msForUnits(10));
+    driver.frame();
+    timeline().clock.hold(25.0f);
+    ASSERT_EQ(timeline().clock.read(), 25.0f);
+    driver.frame();
+    EXPECT_EQ(timeline().partIndex.load(), 2);
 }
 
 TEST_F(DriverTest, TwelveUnskippedPartsTake300UnitsThenEndWithCode1) {
@@ -257,6 +266,10 @@ TEST(GammaRamp, LevelsAtTimesInEverySegment) {
         {20.0f, 37, 30236, 5682},
         {20.0f, 128, 27346, 55032},
         {20.0f, 255, 64984, 50291},
+        {20.5f, 0, 22943, 7831},     // fade-out factor 0.9
+        {20.5f, 37, 1742, 13836},
+        {20.5f, 128, 45475, 53758},
+        {20.5f, 255, 49347, 39102},
         {21.25f, 0, 13367, 4506},    // fade-out factor 0.75
         {21.25f, 37, 29566, 21900},
         {21.25f, 128, 49145, 48180},
