@@ -11,6 +11,7 @@
 #include "app/run/capture_sinks.h"
 #include "app/run/capture_timing.h"
 #include "app/run/yuv420.h"
+#include "platform/audio/wav_file.h"
 #include "platform/image/png_reader.h"
 #include "platform/image/png_writer.h"
 #include "platform/system/child_process.h"
@@ -45,6 +46,9 @@ TEST(CaptureTiming, AudioBytesFollowTheClockInWholeSampleFrames) {
     EXPECT_EQ(captureAudioBytesAt(3000), 132300u * 4);
     EXPECT_EQ(captureAudioBytesAt(1000.0 / 60), 735u * 4);
     EXPECT_EQ(captureAudioBytesAt(captureFrameTimeMs(1, 30)), 1470u * 4);
+    // Only whole sample frames have played: 0.5 ms is 22.05 frames, 1.99 ms 87.759.
+    EXPECT_EQ(captureAudioBytesAt(0.5), 22u * 4);
+    EXPECT_EQ(captureAudioBytesAt(1.99), 87u * 4);
 }
 
 TEST(CaptureProgressText, ShowsPartFrameTimesAndSpeed) {
@@ -199,26 +203,146 @@ TEST(CapturePngSink, FramesDecodeToTheSamePixels) {
     removeDirectory(dir);
 }
 
-// The video encoder's pipe gets the frames in order, as YUV 4:2:0.
+// The bytes that open and close a PNG file, from the format's description:
+// the signature, an IHDR chunk (13 bytes: width and height most significant
+// byte first, depth 8, colour type 6 = RGBA, deflate, adaptive filtering, no
+// interlace; its CRC-32 over type and data worked out apart), and an empty
+// IEND chunk (its CRC is AE 42 60 82). libpng reads the pixels back in
+// CapturePngSink above.
+TEST(PngFile, SignatureHeaderAndEndAreThoseOfThePngFormat) {
+    const std::vector<std::uint8_t> rgba(3 * 2 * 4, 0x80);
+    PngEncoder encoder;
+    const std::vector<std::uint8_t>& png = encoder.encode(3, 2, rgba.data());
+    ASSERT_GT(png.size(), 33u + 12u + 12u);
+    const std::vector<std::uint8_t> head = {
+        0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,       // signature
+        0, 0, 0, 13, 'I', 'H', 'D', 'R',                    // IHDR, 13 bytes
+        0, 0, 0, 3, 0, 0, 0, 2, 8, 6, 0, 0, 0,              // 3 x 2, 8-bit RGBA
+        0x9D, 0x74, 0x66, 0x1A,                             // its CRC
+    };
+    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 33), head);
+    // The IDAT chunk follows at once; its length leads to the IEND chunk.
+    EXPECT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
+    const std::size_t idat = std::size_t(png[33]) << 24 | std::size_t(png[34]) << 16 | std::size_t(png[35]) << 8 | png[36];
+    ASSERT_EQ(png.size(), 33 + 12 + idat + 12);
+    const std::vector<std::uint8_t> end = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    EXPECT_EQ(std::vector<std::uint8_t>(png.end() - 12, png.end()), end);
+}
+
+// The captured music's WAV file, byte by byte from the format's description:
+// RIFF size = 36 + data bytes, "WAVE", a 16-byte "fmt " chunk (PCM 1, two
+// channels, 44,100 frames a second, 176,400 bytes a second, 4-byte frames,
+// 16 bits), then the "data" chunk with its size. The sizes are right after
+// every append, before the file is closed.
+TEST(CaptureWav, HeaderBytesFollowTheFormat) {
+    const std::string dir = makeTemporaryDirectory("zemb-test-");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/music.wav";
+    auto header = [](std::uint32_t data) {
+        std::vector<std::uint8_t> h = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                       'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                       1, 0, 2, 0,                  // PCM, two channels
+                                       0x44, 0xAC, 0x00, 0x00,      // 44,100
+                                       0x10, 0xB1, 0x02, 0x00,      // 176,400
+                                       4, 0, 16, 0,                 // frame bytes, bits
+                                       'd', 'a', 't', 'a', 0, 0, 0, 0};
+        const std::uint32_t riff = 36 + data;
+        for (int i = 0; i < 4; ++i) {
+            h[std::size_t(4 + i)] = std::uint8_t(riff >> (8 * i));
+            h[std::size_t(40 + i)] = std::uint8_t(data >> (8 * i));
+        }
+        return h;
+    };
+    auto fileBytes = [&] {
+        const std::string text = readTextFile(path);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    WavFile wav;
+    ASSERT_TRUE(wav.create(path, 44100, 2));
+    EXPECT_EQ(fileBytes(), header(0));
+    const std::uint8_t first[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(wav.append(first, 8));
+    std::vector<std::uint8_t> expected = header(8);
+    expected.insert(expected.end(), first, first + 8);
+    EXPECT_EQ(fileBytes(), expected) << "complete after one append";
+    const std::vector<std::uint8_t> second(300, 0xA5);
+    ASSERT_TRUE(wav.append(second.data(), second.size()));
+    ASSERT_TRUE(wav.close());
+    expected = header(308);  // 0x134 data bytes: RIFF size 0x158
+    expected.insert(expected.end(), first, first + 8);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(fileBytes(), expected);
+    removeFile(path);
+    removeDirectory(dir);
+}
+
+// Flat colours and their studio-range BT.601 levels, worked out by hand from
+//   Y = 16 + (65.481 R + 128.553 G + 24.966 B) / 255
+//   U = 128 + (-37.797 R - 74.203 G + 112 B) / 255
+//   V = 128 + (112 R - 93.786 G - 18.214 B) / 255
+// rounded to the nearest level (red: Y 81.48, U 90.20, V 240; green: Y 144.55,
+// U 53.80, V 34.21; blue: Y 40.97, U 240, V 109.79; grey 128: Y 125.93).
+struct FlatColour {
+    std::uint8_t r, g, b;
+    std::uint8_t y, u, v;
+};
+constexpr FlatColour kFlatColours[] = {
+    {0, 0, 0, 16, 128, 128},       {255, 255, 255, 235, 128, 128}, {128, 128, 128, 126, 128, 128},
+    {255, 0, 0, 81, 90, 240},      {0, 255, 0, 145, 54, 34},       {0, 0, 255, 41, 240, 110},
+};
+
+// The video encoder's pipe gets the frames in order, as YUV 4:2:0. Each frame
+// is two flat halves whose colours name the frame (left: k mod 6, right: k / 6
+// mod 6), so a frame out of place, lost, doubled or mixed with another shows.
+// Hundreds of frames go to a reader that starts late, so the writer is held in
+// the middle of frames: a second writer thread (the frames would then race
+// each other into the pipe and into the conversion buffer) fails this.
 TEST(CapturePipeSink, FramesGoInOrderAsYuv420) {
+    constexpr int kWidth = 64, kHeight = 48, kFrames = 300;
     const std::string dir = makeTemporaryDirectory("zemb-test-");
     ASSERT_FALSE(dir.empty());
     const std::string out = dir + "/frames.yuv";
-    auto program = ChildProcess::start({"sh", "-c", "cat > '" + out + "'"}, dir + "/log.txt");
+    auto program = ChildProcess::start({"sh", "-c", "sleep 0.3; cat > '" + out + "'"}, dir + "/log.txt");
     ASSERT_TRUE(program);
     std::string expected;
-    auto sink = makePipeSink(*program, 6, 4);
-    for (int k = 0; k < 5; ++k) {
-        FrameImage frame = testFrame(6, 4, k);
-        std::vector<std::uint8_t> yuv(yuv420Bytes(6, 4));
-        rgbaToYuv420(frame.rgba.data(), 6, 4, yuv.data());
-        expected.append(yuv.begin(), yuv.end());
+    auto sink = makePipeSink(*program, kWidth, kHeight);
+    for (int k = 0; k < kFrames; ++k) {
+        const FlatColour& left = kFlatColours[k % 6];
+        const FlatColour& right = kFlatColours[(k / 6) % 6];
+        FrameImage frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        for (int row = 0; row < kHeight; ++row)
+            for (int x = 0; x < kWidth; ++x) {
+                const FlatColour& c = x < kWidth / 2 ? left : right;
+                frame.rgba.insert(frame.rgba.end(), {c.r, c.g, c.b, std::uint8_t(x * 7 + k)});
+            }
+        for (int row = 0; row < kHeight; ++row) {
+            expected.append(kWidth / 2, char(left.y));
+            expected.append(kWidth / 2, char(right.y));
+        }
+        for (int row = 0; row < kHeight / 2; ++row) {
+            expected.append(kWidth / 4, char(left.u));
+            expected.append(kWidth / 4, char(right.u));
+        }
+        for (int row = 0; row < kHeight / 2; ++row) {
+            expected.append(kWidth / 4, char(left.v));
+            expected.append(kWidth / 4, char(right.v));
+        }
         ASSERT_TRUE(sink->write(k, frame, nullptr));
     }
     std::string error;
     ASSERT_TRUE(sink->finish(&error)) << error;
+    EXPECT_EQ(sink->written(), kFrames);
     EXPECT_EQ(program->finish(), 0);
-    EXPECT_TRUE(readTextFile(out) == expected);
+    const std::string got = readTextFile(out);
+    ASSERT_EQ(got.size(), expected.size());
+    const std::size_t frameBytes = expected.size() / kFrames;
+    for (int k = 0; k < kFrames; ++k) {
+        if (got.compare(k * frameBytes, frameBytes, expected, k * frameBytes, frameBytes) == 0) continue;
+        ADD_FAILURE() << "frame " << k << " is not the frame sent as number " << k;
+        break;
+    }
     removeFile(out);
     removeFile(dir + "/log.txt");
     removeDirectory(dir);

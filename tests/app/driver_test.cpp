@@ -112,6 +112,15 @@ TEST_F(DriverTest, AReadingOfExactly25SwitchesThePart) {
     EXPECT_EQ(recorder.sceneTimes.back(), 0.0f);
     EXPECT_EQ(timeline().frameCounter.load(), 1u);
     EXPECT_EQ(recorder.titles.back(), "Vindra Zemb Intro deluxe [part 2/6] [time = 0] [fps = 0]");
+
+    // 12,500 ms read as float units is a hair above 25; a clock held at
+    // exactly 25.0 shows the switch happens at the value itself.
+    advanceVirtualClock(msForUnits(10));
+    driver.frame();
+    timeline().clock.hold(25.0f);
+    ASSERT_EQ(timeline().clock.read(), 25.0f);
+    driver.frame();
+    EXPECT_EQ(timeline().partIndex.load(), 2);
 }
 
 TEST_F(DriverTest, TwelveUnskippedPartsTake300UnitsThenEndWithCode1) {
@@ -209,50 +218,105 @@ TEST_F(DriverTest, LostDeviceIsReportedOncePerFrame) {
     for (int i = 0; i < 3; ++i) driver.frame();
     device.setPresentResult(D3D_OK);
     driver.frame();
+    // Any other result of Present is ignored: no message, and the loop goes on.
+    device.setPresentResult(D3DERR_INVALIDCALL);
+    EXPECT_FALSE(driver.frame());
+    device.setPresentResult(D3DERR_DEVICENOTRESET);
+    EXPECT_FALSE(driver.frame());
     setDebugSink(nullptr, nullptr);
     EXPECT_EQ(lines, std::vector<std::string>(3, "[ERROR] lost device\n"));
 }
 
-TEST(GammaRamp, ValuesFadesAndNegativeFadeFactor) {
+// A clock reader that always answers the same time.
+ClockReader fixedClock(float& t) {
+    return {[](void* p) { return *static_cast<float*>(p); }, &t};
+}
+
+// The ramp at times in every segment of a part: black at 0, the fade-in (below
+// 5, also inside [4, 5)), the plain sine cycle, the fade-out (above 20) and the
+// end. Expected levels were worked out apart from the code, in double precision:
+//   level(rate) = trunc(|sin(t x rate + entry x 0.01)| x 65535), rate 0.9 (red,
+//   blue) or 0.3 (green); below 5 it is multiplied by 0.2 t, above 20 by
+//   1 - 0.2 (t - 20), and truncated again.
+// The code works in single precision, so a level may land one or two steps away.
+TEST(GammaRamp, LevelsAtTimesInEverySegment) {
     struct Case {
         float t;
         int entry;
-        int red, green, blue;
-    };
-    auto sine = [](float t, float rate, int i) {
-        return static_cast<int>(std::fabs(std::sin(t * rate + i * 0.01f)) * 65535.0f);
-    };
-    auto fadeOut = [](float t, int level) {
-        const float factor = 1.0f - (t - 20.0f) * 0.2f;
-        return static_cast<int>(factor * static_cast<float>(level));
+        int red, green;  // blue follows red
     };
     const Case cases[] = {
-        {10.0f, 0, sine(10, 0.9f, 0), sine(10, 0.3f, 0), sine(10, 0.9f, 0)},
-        {10.0f, 200, sine(10, 0.9f, 200), sine(10, 0.3f, 200), sine(10, 0.9f, 200)},
-        {0.0f, 100, 0, 0, 0},                           // fade-in at 0: black
-        {25.0f, 100, 0, 0, 0},                          // fade-out factor 0
-        {26.0f, 100, 0, 0, 0},                          // negative factor: 0, not wrapped
-        // Inside the fade-out the level falls by a fifth per unit: 0.8 at 21, 0.5 at 22.5, 0.2 at 24.
-        {21.0f, 100, fadeOut(21.0f, sine(21, 0.9f, 100)), fadeOut(21.0f, sine(21, 0.3f, 100)),
-         fadeOut(21.0f, sine(21, 0.9f, 100))},
-        {22.5f, 30, fadeOut(22.5f, sine(22.5f, 0.9f, 30)), fadeOut(22.5f, sine(22.5f, 0.3f, 30)),
-         fadeOut(22.5f, sine(22.5f, 0.9f, 30))},
-        {24.0f, 255, fadeOut(24.0f, sine(24, 0.9f, 255)), fadeOut(24.0f, sine(24, 0.3f, 255)),
-         fadeOut(24.0f, sine(24, 0.9f, 255))},
-        {2.5f, 7, static_cast<int>(2.5f * sine(2.5f, 0.9f, 7) * 0.2f),
-         static_cast<int>(2.5f * sine(2.5f, 0.3f, 7) * 0.2f), static_cast<int>(2.5f * sine(2.5f, 0.9f, 7) * 0.2f)},
+        {1.25f, 0, 14782, 6000},     // fade-in factor 0.25
+        {1.25f, 37, 16336, 11107},
+        {1.25f, 128, 11006, 16325},
+        {1.25f, 255, 8330, 3520},
+        {4.5f, 0, 46508, 57549},     // fade-in factor 0.9
+        {4.5f, 37, 56477, 58325},
+        {4.5f, 128, 48085, 28874},
+        {4.5f, 255, 18374, 40564},
+        {4.96875f, 0, 63250, 64915}, // fade-in factor 0.99375
+        {4.96875f, 37, 64579, 62408},
+        {4.96875f, 128, 32996, 23608},
+        {4.96875f, 255, 43850, 50974},
+        {9.0f, 0, 63561, 28008},     // no fade (4.5 s)
+        {9.0f, 37, 53488, 4687},
+        {9.0f, 128, 2933, 48730},
+        {9.0f, 255, 61660, 56290},
+        {12.5f, 0, 63425, 37457},
+        {12.5f, 37, 53168, 54368},
+        {12.5f, 128, 2383, 62257},
+        {12.5f, 255, 61845, 1101},
+        {20.0f, 0, 49215, 18311},    // the fade-out starts after 20
+        {20.0f, 37, 30236, 5682},
+        {20.0f, 128, 27346, 55032},
+        {20.0f, 255, 64984, 50291},
+        {20.5f, 0, 22943, 7831},     // fade-out factor 0.9
+        {20.5f, 37, 1742, 13836},
+        {20.5f, 128, 45475, 53758},
+        {20.5f, 255, 49347, 39102},
+        {21.25f, 0, 13367, 4506},    // fade-out factor 0.75
+        {21.25f, 37, 29566, 21900},
+        {21.25f, 128, 49145, 48180},
+        {21.25f, 255, 15281, 23554},
+        {24.75f, 0, 917, 2979},      // fade-out factor 0.05
+        {24.75f, 37, 1993, 3271},
+        {24.75f, 128, 3276, 2160},
+        {24.75f, 255, 992, 1713},
+        {0.0f, 100, 0, 0},           // fade-in at 0: black
+        {25.0f, 100, 0, 0},          // fade-out factor 0
+        {26.0f, 100, 0, 0},          // a negative factor gives 0, not a wrapped level
     };
-    // The fade factors themselves, so that a wrong slope cannot hide behind the formula above.
-    EXPECT_NEAR(fadeOut(22.5f, 60000), 30000, 1);
-    EXPECT_NEAR(fadeOut(21.0f, 60000), 48000, 1);
-    EXPECT_NEAR(fadeOut(24.0f, 60000), 12000, 1);
     for (const Case& c : cases) {
         float t = c.t;
         D3DGAMMARAMP ramp{};
-        computeGammaRamp(ramp, {[](void* p) { return *static_cast<float*>(p); }, &t}, false);
-        EXPECT_EQ(ramp.red[c.entry], c.red) << "t=" << c.t << " entry " << c.entry;
-        EXPECT_EQ(ramp.green[c.entry], c.green) << "t=" << c.t;
-        EXPECT_EQ(ramp.blue[c.entry], c.blue) << "t=" << c.t;
+        computeGammaRamp(ramp, fixedClock(t), false);
+        EXPECT_NEAR(ramp.red[c.entry], c.red, 2) << "t=" << c.t << " entry " << c.entry;
+        EXPECT_NEAR(ramp.green[c.entry], c.green, 2) << "t=" << c.t << " entry " << c.entry;
+        EXPECT_NEAR(ramp.blue[c.entry], c.red, 2) << "t=" << c.t << " entry " << c.entry;
+    }
+}
+
+// In the second run-through the three levels are rand() draws, red, green,
+// blue, entry by entry, faded like the sine levels. After srand(1) the draws
+// are 16838, 5758, 10113, 17515, 31051, 5627 (the generator's sequence).
+TEST(GammaRamp, SecondPassDrawsAreFadedToo) {
+    struct Case {
+        float t;
+        int red0, green0, blue0, red1, green1, blue1;
+    };
+    const Case cases[] = {
+        {12.5f, 16838, 5758, 10113, 17515, 31051, 5627},  // no fade
+        {2.5f, 8419, 2879, 5056, 8757, 15525, 2813},      // fade-in factor 0.5
+        {23.75f, 4209, 1439, 2528, 4378, 7762, 1406},     // fade-out factor 0.25
+    };
+    for (const Case& c : cases) {
+        float t = c.t;
+        srand(1);
+        D3DGAMMARAMP ramp{};
+        computeGammaRamp(ramp, fixedClock(t), true);
+        const int got[6] = {ramp.red[0], ramp.green[0], ramp.blue[0], ramp.red[1], ramp.green[1], ramp.blue[1]};
+        const int want[6] = {c.red0, c.green0, c.blue0, c.red1, c.green1, c.blue1};
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[k], want[k], 1) << "t=" << c.t << " value " << k;
     }
 }
 

@@ -59,6 +59,113 @@ TEST(AssemblerTest, WritesTheRecordFormat) {
     EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 32, b.begin() + 32 + bend.size()), bend);
 }
 
+// Short sources and their bytes assembled by hand from the stream formats: a
+// texture group (operator count, records, keep list) and a scene (materials:
+// four colours alpha first, power as a little-endian float, wireframe,
+// opacity, blend, stages of six bytes; objects: generator, modifiers,
+// animators, and the material byte for mesh objects only). Each value kind
+// appears: slots, bytes with an offset, scaled bytes, colours, text blobs,
+// axes, node names, byte tracks, scalar and vector word tracks, a loop flag.
+// Then the disassembler reads the hand-made bytes back to a source that
+// assembles to the same bytes.
+TEST(AssemblerTest, ShortSourcesGiveTheBytesAssembledByHand) {
+    struct Case {
+        const char* name;
+        const char* source;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"texture group",
+         "textures\n"
+         "TextOp 2 \"Hi\\n\" 10 20 30 #010203\n"
+         "CellsOp dest=1 points=10 seed=0x1f mode=4 colour=#ff0080\n"
+         "CellsOp 3 265 7 0 #000000\n"
+         "CheckerOp 4 7 255 1 #a0b0c0\n"
+         "keep 2 4 2\n",
+         {4,                                                            // operators
+          13, 2, 3, 0, 'H', 'i', '\n', 10, 20, 30, 0x01, 0x02, 0x03,    // TextOp: blob of 3 bytes
+          9, 1, 0, 0x1F, 4, 0xFF, 0x00, 0x80,                           // CellsOp: points 10 stored as 0
+          9, 3, 255, 7, 0, 0x00, 0x00, 0x00,                            // points 265 stored as 255
+          11, 4, 7, 255, 1, 0xA0, 0xB0, 0xC0,                           // CheckerOp
+          3, 2, 4, 2}},                                                 // keep list
+        {"scene",
+         "scene\n"
+         "material glass\n"
+         " diffuse #80ff0000\n ambient #01020304\n specular #ffffffff\n emissive #00102030\n"
+         " power 20.5\n wireframe 1\n opacity 120\n blend alpha\n"
+         " stage texture=9 op=add coords=position addressU=mirror addressV=border alpha=1\n"
+         " stage texture=0\n"
+         "end\n"
+         "material\nend\n"
+         "object cam\n generator CameraOp\n"
+         " animate NodeAnimatorOp node=cam position=[(0, 1, -2.5, 0.015625) (25, -512, 511.984375, 0)]"
+         " rotation=[(0, 0, 0, 0)] scale=[(0, 1, 1, 1)] parent=none\n"
+         "end\n"
+         "object pillar\n generator CylinderMeshOp 8 1.5 2 0.3 3\n"
+         " modify TwistOp self z loop [(0, 3.140625) (10.53125, -4.46875)]\n"
+         " modify MapTexCoordsOp pillar 1 scaleU=2 scaleV=0.5 offsetU=3 offsetV=4\n"
+         " material 1\nend\n"
+         "object\n generator CopyMeshOp source=pillar\n"
+         " modify BendOp target=self axis=x amount=[(0, 0.5)] direction=[(0, 1) (2.5, 0)]\n"
+         " animate NodeAnimatorOp 2 [(0,0,0,0)] [(0,0,0,0)] [(0,1,1,1)] pillar\n"
+         " material glass\nend\n"
+         "object\n generator InstancerOp pillar 12 3 1.5 0 127.5 0.5 1 2 4 5\nend\n"
+         "object\n generator LightOp 1 #ff8000 #102030 [(0, 10)]\nend\n"
+         "object\n generator SphereMeshOp radius=1.4 levels=3 blend=0.5\n material 0\nend\n",
+         {2,  // materials
+          // glass: diffuse, ambient, specular, emissive (a, r, g, b), power 20.5 = 0x41A40000
+          0x80, 0xFF, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10, 0x20, 0x30,
+          0x00, 0x00, 0xA4, 0x41, 1, 120, 3, 2,
+          7, 3, 2, 4, 1, 9,     // add, camera-space position, mirror, border, alpha 1, texture 9
+          4, 0, 1, 1, 0, 0,     // the defaults: modulate, own coordinates, wrap, wrap
+          // the empty material: black, power 0, opacity 255, opaque, no stage
+          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0,
+          6,  // objects
+          // 0: camera, no modifier, one animator, no material byte
+          33, 0, 1,
+          32, 0,
+          0x12, 0x00, 1, 0, 0x00, 0x00, 0x40, 0x00, 0x60, 0xFF, 0x01, 0x00,  // (0, 1, -2.5, 1/64)
+          0x40, 0x06, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x00,                    // (25, -512, 511.984375, 0)
+          0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0x0A, 0x00, 0, 0, 0, 0, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00,
+          255,                                                               // parent none
+          // 1: cylinder (radius 15 and height 3 tenths), two modifiers, material 1
+          16, 8, 15, 2, 3, 3, 2,
+          22, 1, 2, 0x0A, 0x00, 1, 1, 0x00, 0x00, 0xC9, 0x00, 0xA2, 0x02, 0xE2, 0xFE,  // looping
+          24, 1, 1, 64, 16, 3, 4,                                                      // scales in 32nds
+          0, 1,
+          // 2: copy of 1, a bend (0.5 is byte 128), an animator whose parent is 1, material 0
+          19, 1, 1,
+          21, 2, 0, 0x05, 0x00, 0, 0, 0x00, 0x00, 0x80,
+          0x08, 0x00, 1, 0, 0x00, 0x00, 0xFF, 0xA0, 0x00, 0x00,
+          1, 32, 2,
+          0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0x0A, 0x00, 0, 0, 0, 0, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00,
+          1,
+          0,
+          // 3: instancer of 1, moves and turns in half units, no material byte
+          20, 1, 12, 3, 3, 0, 255, 1, 2, 4, 4, 5, 0, 0,
+          // 4: light, range 10 = 640 sixty-fourths
+          34, 1, 0xFF, 0x80, 0x00, 0x10, 0x20, 0x30, 0x06, 0x00, 0, 0, 0x00, 0x00, 0x80, 0x02, 0, 0,
+          // 5: sphere, radius 14 tenths, blend 64 / 128
+          17, 14, 3, 64, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = assemble(c.source, c.name);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.result.bytes, c.bytes);
+
+        const auto text = disassemble(c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(text.ok) << text.error;
+        const auto again = assemble(text.text, "disassembly");
+        ASSERT_TRUE(again.ok) << again.error << "\n" << text.text;
+        EXPECT_EQ(again.result.bytes, c.bytes) << text.text;
+    }
+    EXPECT_EQ(assemble(cases[0].source, "t").result.keepListOffset, 38u);
+}
+
 TEST(AssemblerTest, NamesResolveAndDefaultsApply) {
     const auto r = assemble(
         "scene\n"

@@ -105,6 +105,16 @@ TEST(CaptureDirectory, ThreeSecondsTwiceAreIdenticalWithTheModuleSoundAndAFadeIn
     }
     const std::string wav = slurp(root / "a" / "music.wav");
     EXPECT_EQ(wav, slurp(root / "b" / "music.wav"));
+    // A plain 44-byte WAV header, as the format describes it: three seconds of
+    // 16-bit stereo at 44,100 frames a second are 529,200 = 0x81330 data bytes.
+    const unsigned char header[44] = {'R', 'I', 'F', 'F', 0x54, 0x13, 0x08, 0x00,  // 36 + data bytes
+                                      'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                      1, 0, 2, 0,                                 // PCM, stereo
+                                      0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00,  // 44,100; 176,400 a second
+                                      4, 0, 16, 0,                                // 4-byte frames of 16 bits
+                                      'd', 'a', 't', 'a', 0x30, 0x13, 0x08, 0x00};
+    ASSERT_EQ(wav.size(), 44u + 529200u);
+    EXPECT_EQ(wav.substr(0, 44), std::string(reinterpret_cast<const char*>(header), 44));
 
     // The sound is the module rendered by zembtool for exactly as long.
     const std::string captured = wavData(wav);

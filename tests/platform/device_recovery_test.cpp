@@ -77,5 +77,43 @@ TEST(LostDeviceRecovery, LostAgainAfterARecoveryRecoversAgain) {
               (std::vector<std::string>{"release", "reset", "restore", "wait", "release", "reset", "restore"}));
 }
 
+// Only LOST (wait) and NOT-RESET (release, reset, restore) start a recovery.
+// Any other failure from TestCooperativeLevel is not a state the device
+// recovers from by a reset: the frame is not drawn, and nothing is released or
+// reset, then or on the frames after it.
+TEST(LostDeviceRecovery, AnyOtherFailureDrawsNothingAndResetsNothing) {
+    // Direct3D's numbers: facility 0x876 with the code (internal driver error
+    // 2087), and the general COM failures.
+    constexpr HRESULT kDriverInternalError = static_cast<HRESULT>(0x88760827u);
+    constexpr HRESULT kOutOfVideoMemory = static_cast<HRESULT>(0x8876017Cu);
+    constexpr HRESULT kInvalidCall = static_cast<HRESULT>(0x8876086Cu);
+    constexpr HRESULT kNotAvailable = static_cast<HRESULT>(0x8876086Au);
+    constexpr HRESULT kComFail = static_cast<HRESULT>(0x80004005u);
+    constexpr HRESULT kComOutOfMemory = static_cast<HRESULT>(0x8007000Eu);
+    for (const HRESULT code : {kDriverInternalError, kOutOfVideoMemory, kInvalidCall, kNotAvailable, kComFail,
+                               kComOutOfMemory}) {
+        SCOPED_TRACE(::testing::Message() << "code 0x" << std::hex << static_cast<unsigned>(code));
+        LostDeviceRecovery recovery;
+        FakeSteps steps;
+        steps.levels = {code, code, D3D_OK};
+        EXPECT_EQ(run(recovery, steps, 3), (std::vector<bool>{false, false, true}));
+        for (const std::string& step : steps.log) EXPECT_EQ(step, "wait") << "only waiting is allowed";
+        EXPECT_EQ(recovery.resets(), 0);
+
+        // Between a lost device and its reset, the failure changes nothing: the
+        // reset that follows releases the default pool exactly once.
+        LostDeviceRecovery later;
+        FakeSteps again;
+        again.levels = {D3DERR_DEVICENOTRESET, code, D3DERR_DEVICENOTRESET};
+        again.resetResults = {D3DERR_INVALIDCALL, D3D_OK};
+        EXPECT_EQ(run(later, again, 4), (std::vector<bool>{false, false, true, true}));
+        std::vector<std::string> steps2;
+        for (const std::string& step : again.log)
+            if (step != "wait") steps2.push_back(step);
+        EXPECT_EQ(steps2, (std::vector<std::string>{"release", "reset", "reset", "restore"}));
+        EXPECT_EQ(later.resets(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace zemb

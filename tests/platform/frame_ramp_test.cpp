@@ -49,7 +49,11 @@ TEST(FrameRamp, TheIdentityRampLeavesEveryLevel) {
     D3DGAMMARAMP ramp{};
     for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = WORD(i * 257);
     const RampTables tables = rampTables(ramp);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(tables.red[i], i);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(tables.red[i], i);
+        EXPECT_EQ(tables.green[i], i);
+        EXPECT_EQ(tables.blue[i], i);
+    }
 }
 
 }  // namespace
