@@ -32,7 +32,9 @@ done
 [ -f "$list" ] || { echo "mutants: no list at $list" >&2; exit 2; }
 
 src=$work/src
-build=$work/build
+# The build sits inside the copy as build/ does in the checkout, so ccache finds the
+# checkout's own objects (its base_dir makes paths relative).
+build=$src/build
 log=$work/log
 mkdir -p "$src" "$build" "$log"
 
@@ -67,18 +69,27 @@ PY
 }
 
 # Runs the tests ctest selects with "$@" until the first failure;
-# prints the name of the failing test, or nothing when all pass.
+# prints the name of the failing test, or nothing when all pass. A failure that
+# does not happen again when its test runs alone (a window test on a loaded
+# machine) is not a kill: the selection runs once more.
 first_failure() {
-  local out
-  out=$(cd "$build" && timeout "$limit" ctest "$@" --stop-on-failure -j "$jobs" --timeout 300 2>&1) && return 0
+  local out attempt
+  for attempt in 1 2; do
+    out=$(cd "$build" && timeout "$limit" ctest "$@" --stop-on-failure -j "$jobs" --timeout 300 2>&1) && return 0
+    (cd "$build" && timeout "$limit" ctest --rerun-failed --timeout 300 > /dev/null 2>&1) || break
+  done
   printf '%s\n' "$out" > "$log/last-ctest.log"
   local name
   name=$(printf '%s\n' "$out" | sed -n 's/^[[:space:]]*[0-9]\{1,\} - \(.*\) (\(.*\))$/\1 (\2)/p' | head -n 1)
   echo "${name:-the test run (see $log/last-ctest.log)}"
 }
 
+# Builds the copy (or the targets given after SECONDS) within SECONDS (default:
+# the per-mutant limit).
 build_tree() {
-  timeout "$limit" cmake --build "$build" -j "$jobs" > "$log/last-build.log" 2>&1
+  local seconds=${1:-$limit}
+  [ $# -gt 0 ] && shift
+  timeout "$seconds" cmake --build "$build" -j "$jobs" "$@" > "$log/last-build.log" 2>&1
 }
 
 echo "mutants: copying the tree to $src"
@@ -92,8 +103,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     > "$log/configure.log" 2>&1 || { cat "$log/configure.log"; exit 2; }
 fi
 echo "mutants: building and testing the unchanged tree"
-build_tree || { echo "mutants: the unchanged tree does not build (see $log/last-build.log)" >&2; exit 2; }
+build_tree $((limit * 6)) || { echo "mutants: the unchanged tree does not build (see $log/last-build.log)" >&2; exit 2; }
+per_mutant=$limit; limit=$((limit * 3))
 failed=$(first_failure)
+limit=$per_mutant
 if [ -n "$failed" ]; then
   echo "mutants: the unchanged tree fails $failed; fix that first" >&2
   exit 2
@@ -130,19 +143,27 @@ while IFS= read -r -u 3 line || [ -n "$line" ]; do
     continue
   fi
   began=$(date +%s)
-  if ! build_tree; then
+  whole=
+  # First only the suites named (their binaries rebuilt, the rest left as they were:
+  # a failure there is the mutant's); then, if none failed, everything.
+  failed=
+  if [ -n "$tests" ]; then
+    labels=${tests//_tests/}
+    targets=()
+    for label in ${labels//|/ }; do targets+=(--target "${label}_tests"); done
+    if build_tree "$limit" "${targets[@]}"; then
+      failed=$(first_failure -L "$labels")
+    fi
+  fi
+  if [ -n "$failed" ]; then
+    verdict="killed by $failed"
+    killed=$((killed + 1))
+  elif whole=1; ! build_tree; then
     verdict="broken: does not build (see $log/$id.build.log)"
     cp "$log/last-build.log" "$log/$id.build.log"
     broken=$((broken + 1))
   else
-    failed=
-    if [ -n "$tests" ]; then
-      labels=${tests//_tests/}
-      failed=$(first_failure -L "$labels")
-      [ -n "$failed" ] || failed=$(first_failure -LE "$labels")
-    else
-      failed=$(first_failure)
-    fi
+    failed=$(first_failure)
     if [ -n "$failed" ]; then
       verdict="killed by $failed"
       killed=$((killed + 1))
@@ -155,6 +176,8 @@ while IFS= read -r -u 3 line || [ -n "$line" ]; do
   cp "$target.orig" "$target"
   rm -f "$target.orig"; restore=
   touch "$target"
+  # Programs built with this mutant must not serve the next one's first stage.
+  [ -z "$whole" ] || build_tree || true
   printf '%-40s %s (%d s)\n' "$id" "$verdict" $(($(date +%s) - began))
 done 3< "$list"
 

@@ -213,8 +213,8 @@ TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
             edited = runCommand(x("xwd -root -silent")).out;
             return changedShare(paused, edited) > 0.01;
         },
-        2s))
-        << "the edit did not show within 2 s\n" << slurp(dir_ / "err");
+        10s))
+        << "the edit did not show within 10 s\n" << slurp(dir_ / "err");
 
     // A broken edit: the message on screen and on stderr, the last good scene still drawn.
     std::ofstream(content / "scenes/part1.zsrc", std::ios::app) << "object\n  generator NoSuchOp\nend\n";
