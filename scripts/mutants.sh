@@ -123,7 +123,8 @@ while IFS= read -r -u 3 line || [ -n "$line" ]; do
   IFS=$'\x1f' read -r id file original replacement tests note <<< "${line//$'\t'/$'\x1f'}"
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $id "* ]]; then continue; fi
   if [[ $note == equivalent* ]]; then
-    printf '%-40s equivalent: %s\n' "$id" "${note#equivalent:}"
+    note=${note#equivalent:}
+    printf '%-40s equivalent: %s\n' "$id" "${note# }"
     equivalent=$((equivalent + 1))
     continue
   fi
