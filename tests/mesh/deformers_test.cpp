@@ -11,6 +11,7 @@
 #include "mesh/ops/twist.h"
 #include "mesh/topology.h"
 #include "support/mesh_test_support.h"
+#include "support/reference_turns.h"
 #include "ops/operator_classes.h"
 #include "nodes/camera_node.h"
 #include "nodes/vertex_functions.h"
@@ -42,21 +43,9 @@ MeshNode& addCube(SceneScope& scene, int levels = 0) {
     return node;
 }
 
-// Reference turns in the row-vector convention (p' = p x M): a point turned by
-// angle a about one axis, written out by hand for each axis.
-struct V3 {
-    float x, y, z;
-};
-V3 turnAbout(int axis, float a, V3 p) {
-    const float c = std::cos(a), s = std::sin(a);
-    switch (axis) {
-        case 0: return {p.x, p.y * c - p.z * s, p.y * s + p.z * c};
-        case 1: return {p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
-        default: return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
-    }
-}
-// The turn a rotation (ax, ay, az) makes: about z first, then x, then y.
-V3 turnZXY(V3 p, float ax, float ay, float az) { return turnAbout(1, ay, turnAbout(0, ax, turnAbout(2, az, p))); }
+using test::turnAbout;
+using test::turnZXY;
+using test::V3;
 
 V3 positionOf(const MeshVertex& v) { return {v.x, v.y, v.z}; }
 V3 normalOf(const MeshVertex& v) { return {v.nx, v.ny, v.nz}; }

@@ -12,6 +12,7 @@
 #include "nodes/instance_node.h"
 #include "nodes/light_node.h"
 #include "scene/scene_builder.h"
+#include "support/reference_turns.h"
 #include "support/scene_fixture.h"
 #include "support/scene_stream.h"
 
@@ -125,19 +126,9 @@ TEST_F(SceneOpsTest, RegularInstancesLieOnALine) {
     }
 }
 
-// Reference turns in the row-vector convention: about z first, then x, then y.
-struct V3 {
-    float x, y, z;
-};
-V3 turnAbout(int axis, float a, V3 p) {
-    const float c = std::cos(a), s = std::sin(a);
-    switch (axis) {
-        case 0: return {p.x, p.y * c - p.z * s, p.y * s + p.z * c};
-        case 1: return {p.x * c + p.z * s, p.y, -p.x * s + p.z * c};
-        default: return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
-    }
-}
-V3 turnZXY(V3 p, float ax, float ay, float az) { return turnAbout(1, ay, turnAbout(0, ax, turnAbout(2, az, p))); }
+using test::turnAbout;
+using test::turnZXY;
+using test::V3;
 
 // An instance matrix as described: the turned axes scaled by the scale, the
 // translation row left unscaled.
