@@ -75,11 +75,13 @@ function(zemb_embed_font target)
   endif()
 endfunction()
 
-# zemb_generate_content(TARGET ZEMBASM XMGEN): the module made from
-# content/music/score.txt and the texture groups and scenes of content/
-# assembled, by the host tools ZEMBASM and XMGEN (targets of this build, or
-# programs of a native build when cross-compiling), into a generated source
-# compiled into TARGET.
+# zemb_generate_content(TARGET ZEMBASM XMGEN): the texture groups and scenes
+# of content/ assembled, with the text of content/music/score.txt, by the host
+# tool ZEMBASM (a target of this build, or a program of a native build when
+# cross-compiling) into a generated source compiled into TARGET. The programs
+# compose the module from the score at start-up; XMGEN composes it here too,
+# which checks the score at build time and leaves generated/content/zemb.xm for
+# the tools and tests that want the module as a file.
 function(zemb_generate_content target zembasm xmgen)
   set(gen ${CMAKE_BINARY_DIR}/generated/content)
   set(textures)
@@ -100,8 +102,8 @@ function(zemb_generate_content target zembasm xmgen)
     VERBATIM)
   add_custom_command(
     OUTPUT ${gen}/content_data.cpp
-    COMMAND ${zembasm} --out ${gen}/content_data.cpp --textures ${textures} --scenes ${scenes} --module ${gen}/zemb.xm
-    DEPENDS ${zembasm} ${textures} ${scenes} ${gen}/zemb.xm
+    COMMAND ${zembasm} --out ${gen}/content_data.cpp --textures ${textures} --scenes ${scenes} --score ${score}
+    DEPENDS ${zembasm} ${textures} ${scenes} ${score} ${gen}/zemb.xm
     COMMENT "Assembling the texture groups and scenes of content/"
     VERBATIM)
   target_sources(${target} PRIVATE ${gen}/content_data.cpp)
