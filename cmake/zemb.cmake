@@ -70,6 +70,7 @@ function(zemb_embed_font target)
   set(subset ${CMAKE_BINARY_DIR}/generated/platform/font/cp1252-${name})
   add_custom_command(
     OUTPUT ${subset}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/platform/font
     COMMAND ${ZEMB_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-face.py ${ZEMB_EMBEDDED_FONT} ${subset}
     DEPENDS ${ZEMB_EMBEDDED_FONT} ${CMAKE_SOURCE_DIR}/scripts/subset-face.py
     COMMENT "Keeping the Windows-1252 glyphs of ${name}"
