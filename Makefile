@@ -106,9 +106,9 @@ test-web: web
 # The demo for Windows, cross-compiled with mingw-w64 (the content bytes come
 # from the desktop build's host tools): out/windows/zemb.exe (64-bit),
 # zemb32.exe (32-bit), zembtool.exe (64-bit) and out/zemb-windows.zip, with
-# their sizes and the DLLs they import (only Windows' own ones pass).
+# the DLLs they import (only Windows' own ones pass) and their sizes.
 windows: configure
-	@bash scripts/install-deps.sh wine64 wine libz-mingw-w64-dev libstb-dev zip
+	@bash scripts/install-deps.sh wine64 wine libz-mingw-w64-dev libstb-dev zip unzip
 	@cmake --build $(BUILD) -j $(JOBS) --target zembasm xmgen
 	@cmake -S . -B $(BUILD_WIN64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DCMAKE_BUILD_TYPE=Release \
 		-DZEMB_HOST_TOOLS=$(CURDIR)/$(BUILD)/content $(CMAKE_ARGS) > $(BUILD_WIN64).configure.log 2>&1 \

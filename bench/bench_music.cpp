@@ -1,10 +1,12 @@
 // Mixing speed of a dense 14-channel module as "times real time" (one core,
 // mixBlock after mixBlock, no file writing), and the cost of one audio-thread
 // wake-up. The module is built in code: a note on every row of every channel.
+// Also the start-up's composition of the demo's module from its embedded score.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "content/embedded.h"
 #include "music/mixer.h"
 #include "music/render.h"
 #include "music/sequencer.h"
@@ -144,5 +146,18 @@ void BM_AudioThreadIdleWakeUp(benchmark::State& state) {
     waveOutClose(handle);
 }
 BENCHMARK(BM_AudioThreadIdleWakeUp);
+
+// What the programs add to their start-up: the demo's module composed from the
+// embedded score (synthesised samples, patterns, the XM bytes).
+void BM_ComposeEmbeddedModule(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> module = composeEmbeddedModule();
+        bytes = module.size();
+        benchmark::DoNotOptimize(module.data());
+    }
+    state.counters["module_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ComposeEmbeddedModule)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,7 +47,8 @@ function(zemb_bench name)
 endfunction()
 
 # zemb_embed_font(TARGET): the fallback text face, a TrueType file of a Debian
-# font package, becomes a generated C++ array compiled into TARGET, so that the
+# font package cut down to the glyphs of Windows-1252 (scripts/subset-face.py,
+# fontTools), becomes a generated C++ array compiled into TARGET, so that the
 # demo reads no font file at run time.
 function(zemb_embed_font target)
   set(name DejaVuSansCondensed-Bold.ttf)
@@ -57,13 +58,30 @@ function(zemb_embed_font target)
   if(NOT ZEMB_EMBEDDED_FONT)
     message(FATAL_ERROR "${name} not found: install fonts-dejavu-extra")
   endif()
+  # Debian's Python, which has Debian's fontTools (another python3 on PATH may not).
+  find_program(ZEMB_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(ZEMB_FONT_PYTHON)
+    execute_process(COMMAND ${ZEMB_FONT_PYTHON} -c "import fontTools.subset" RESULT_VARIABLE missing
+                    OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(NOT ZEMB_FONT_PYTHON OR missing)
+    message(FATAL_ERROR "fontTools not found for /usr/bin/python3: install python3-fonttools")
+  endif()
+  set(subset ${CMAKE_BINARY_DIR}/generated/platform/font/cp1252-${name})
+  add_custom_command(
+    OUTPUT ${subset}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/platform/font
+    COMMAND ${ZEMB_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset-face.py ${ZEMB_EMBEDDED_FONT} ${subset}
+    DEPENDS ${ZEMB_EMBEDDED_FONT} ${CMAKE_SOURCE_DIR}/scripts/subset-face.py
+    COMMENT "Keeping the Windows-1252 glyphs of ${name}"
+    VERBATIM)
   set(out ${CMAKE_BINARY_DIR}/generated/platform/font/embedded_font_data.cpp)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${ZEMB_EMBEDDED_FONT} -DOUTPUT=${out} -DNAME=${name}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${subset} -DOUTPUT=${out} -DNAME=${name}
             -P ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
-    DEPENDS ${ZEMB_EMBEDDED_FONT} ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
-    COMMENT "Embedding ${name}"
+    DEPENDS ${subset} ${CMAKE_SOURCE_DIR}/cmake/embed_font.cmake
+    COMMENT "Embedding ${name} (its Windows-1252 glyphs)"
     VERBATIM)
   add_library(${target}_embedded STATIC ${out})
   target_include_directories(${target}_embedded PRIVATE ${CMAKE_SOURCE_DIR})
@@ -75,11 +93,13 @@ function(zemb_embed_font target)
   endif()
 endfunction()
 
-# zemb_generate_content(TARGET ZEMBASM XMGEN): the module made from
-# content/music/score.txt and the texture groups and scenes of content/
-# assembled, by the host tools ZEMBASM and XMGEN (targets of this build, or
-# programs of a native build when cross-compiling), into a generated source
-# compiled into TARGET.
+# zemb_generate_content(TARGET ZEMBASM XMGEN): the texture groups and scenes
+# of content/ assembled, with the text of content/music/score.txt, by the host
+# tool ZEMBASM (a target of this build, or a program of a native build when
+# cross-compiling) into a generated source compiled into TARGET. The programs
+# compose the module from the score at start-up; XMGEN composes it here too,
+# which checks the score at build time and leaves generated/content/zemb.xm for
+# the tools and tests that want the module as a file.
 function(zemb_generate_content target zembasm xmgen)
   set(gen ${CMAKE_BINARY_DIR}/generated/content)
   set(textures)
@@ -100,8 +120,8 @@ function(zemb_generate_content target zembasm xmgen)
     VERBATIM)
   add_custom_command(
     OUTPUT ${gen}/content_data.cpp
-    COMMAND ${zembasm} --out ${gen}/content_data.cpp --textures ${textures} --scenes ${scenes} --module ${gen}/zemb.xm
-    DEPENDS ${zembasm} ${textures} ${scenes} ${gen}/zemb.xm
+    COMMAND ${zembasm} --out ${gen}/content_data.cpp --textures ${textures} --scenes ${scenes} --score ${score}
+    DEPENDS ${zembasm} ${textures} ${scenes} ${score} ${gen}/zemb.xm
     COMMENT "Assembling the texture groups and scenes of content/"
     VERBATIM)
   target_sources(${target} PRIVATE ${gen}/content_data.cpp)

@@ -1,6 +1,9 @@
 #include "content/embedded.h"
 
+#include <string>
 #include <vector>
+
+#include "content/score/score.h"
 
 namespace zemb {
 
@@ -22,7 +25,20 @@ EmbeddedBytes textureGroupFile(int group) {
 
 EmbeddedBytes sceneStream(int part) { return {sceneStreams[part], sceneStreamSizes[part]}; }
 
-EmbeddedBytes moduleBytes() { return {embeddedModule, embeddedModuleLength}; }
+EmbeddedBytes scoreBytes() { return {embeddedScore, embeddedScoreSize}; }
+
+std::vector<std::uint8_t> composeEmbeddedModule() {
+    // The build ran the same composer on the same text (xmgen), so this cannot fail.
+    const std::string text(reinterpret_cast<const char*>(embeddedScore), embeddedScoreSize);
+    return xmgen::writeXm(xmgen::composeModule(text));
+}
+
+EmbeddedBytes moduleBytes() {
+    // Kept to the process's end, never freed: the audio thread may play from it
+    // while static objects are being destroyed.
+    static const std::vector<std::uint8_t>* module = new std::vector<std::uint8_t>(composeEmbeddedModule());
+    return {module->data(), module->size()};
+}
 
 ContentStreams embeddedContentStreams() {
     ContentStreams streams;

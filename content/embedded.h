@@ -1,10 +1,13 @@
 // The content the demo embeds: four texture groups with their keep lists, six
-// scene streams and the music module. The bytes are made at build time from
-// the sources in content/ (zembasm, xmgen); the demo trusts them.
+// scene streams and the music's score. The bytes are made at build time from
+// the sources in content/ (zembasm; xmgen checks the score); the demo trusts
+// them. The module is not embedded: it is composed from the score on first use,
+// which the runtime does while the loading screen shows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "scene/parts.h"
 
@@ -21,9 +24,9 @@ extern const std::size_t textureKeepListSizes[kContentTextureGroups];
 // The scene stream of each part, part 1 first.
 extern const std::uint8_t* const sceneStreams[kPartCount];
 extern const std::size_t sceneStreamSizes[kPartCount];
-// The XM module and its length in bytes (what the demo hands the music player).
-extern const std::uint8_t* const embeddedModule;
-extern const std::uint32_t embeddedModuleLength;
+// The score's text (content/music/score.txt) and its length in bytes.
+extern const std::uint8_t* const embeddedScore;
+extern const std::size_t embeddedScoreSize;
 
 // A stretch of embedded bytes.
 struct EmbeddedBytes {
@@ -35,10 +38,20 @@ struct EmbeddedBytes {
 EmbeddedBytes textureGroupFile(int group);
 // Part p's scene stream (0..5).
 EmbeddedBytes sceneStream(int part);
-// The module.
+// The module composed from the embedded score: composed on the first call
+// (about a tenth of a second), the same bytes for the rest of the process.
 EmbeddedBytes moduleBytes();
+// The embedded score's text.
+EmbeddedBytes scoreBytes();
+// Composes the module from the embedded score afresh (what moduleBytes() keeps).
+std::vector<std::uint8_t> composeEmbeddedModule();
 
 }  // namespace zemb
+
+// The module's bytes and length as readers of the finished module name them;
+// the first use composes it.
+#define embeddedModule (::zemb::moduleBytes().data)
+#define embeddedModuleLength (static_cast<std::uint32_t>(::zemb::moduleBytes().size))
 
 #include "content/demo_content.h"
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # Usage: scripts/install-deps.sh [extra-package...]
 # (`make web` adds emscripten and libstb-dev; `make test-web` chromium and python3-websocket;
-# `make windows` wine64, wine, libz-mingw-w64-dev, libstb-dev and zip, beside the mingw-w64
+# `make windows` wine64, wine, libz-mingw-w64-dev, libstb-dev, zip and unzip, beside the mingw-w64
 # compilers below.)
 set -euo pipefail
 
@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libfreetype-dev libfontconfig-dev fontconfig libpng-dev libdeflate-dev nlohmann-json3-dev libx11-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra python3-fonttools
   xvfb xauth xdotool x11-apps
   ffmpeg
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix

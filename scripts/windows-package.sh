@@ -2,8 +2,9 @@
 # The Windows programs of `make windows`, gathered and checked:
 #   OUT/zemb.exe (64-bit), OUT/zemb32.exe (32-bit), OUT/zembtool.exe (64-bit),
 #   OUT/README.txt, and ZIP holding the four in a folder zemb-windows/.
-# Prints each program's size and the DLLs it imports, and fails when one
-# imports a DLL that Windows does not ship (d3d8.dll is loaded at run time).
+# Prints the DLLs each program imports and fails when one imports a DLL that
+# Windows does not ship (d3d8.dll is loaded at run time); then the sizes
+# (scripts/windows-size.sh).
 # Until the 64-bit build has a `zemb` program, zemb.exe and zemb32.exe are
 # left out with a note.
 # Usage: scripts/windows-package.sh BUILD_WIN64 BUILD_WIN32 OUT ZIP
@@ -97,7 +98,7 @@ for name in "${names[@]}"; do
   objdump=x86_64-w64-mingw32-objdump
   [ "$name" = zemb32.exe ] && objdump=i686-w64-mingw32-objdump
   dlls=$("$objdump" -p "$file" | awk '/DLL Name:/ { print $3 }')
-  printf '%-13s %9d bytes  imports: %s\n' "$name" "$(stat -c %s "$file")" "$(echo $dlls)"
+  printf 'zemb: %-13s imports: %s\n' "$name" "$(echo $dlls)"
   for dll in $dlls; do
     if ! system_dll "$dll"; then
       echo "error: $name imports $dll, which Windows does not ship" >&2
@@ -105,5 +106,5 @@ for name in "${names[@]}"; do
     fi
   done
 done
-printf '%-13s %9d bytes\n' "$(basename "$zip")" "$(stat -c %s "$zip")"
+bash "$(dirname "$0")/windows-size.sh" "$out" "$zip"
 exit $status

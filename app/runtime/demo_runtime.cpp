@@ -48,6 +48,9 @@ bool DemoRuntime::buildContentStep() {
     if (!build_) {
         const ContentStreams streams = files_ ? files_->streams() : embeddedContentStreams();
         build_ = std::make_unique<ContentBuild>(streams, bitsPerPixel());
+        // The embedded music is a score: its module is composed here, under
+        // the loading screen, so that the music starts without a pause.
+        if (!files_) moduleBytes();
     }
     build_->step();
     if (!build_->done()) return false;
@@ -72,10 +75,12 @@ void DemoRuntime::buildContent(void* self) {
 void DemoRuntime::createMusic(void* self) {
     auto* runtime = static_cast<DemoRuntime*>(self);
     auto& music = runtime->music_;
-    if (const ContentFiles* files = runtime->files_.get())
+    if (const ContentFiles* files = runtime->files_.get()) {
         music = std::make_unique<ModulePlayer>(files->module.data(), static_cast<std::uint32_t>(files->module.size()));
-    else
-        music = std::make_unique<ModulePlayer>(embeddedModule, embeddedModuleLength);
+    } else {
+        const EmbeddedBytes module = moduleBytes();
+        music = std::make_unique<ModulePlayer>(module.data, static_cast<std::uint32_t>(module.size));
+    }
     // Without a sound device the output falls back to the silent one and the
     // demo plays on (its clock does not need the sound): say so once.
     const bool silent = !music->outputOpened() || (selectedAudioOutput() == AudioOutputKind::Automatic &&

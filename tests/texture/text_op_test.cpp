@@ -36,7 +36,7 @@ TEST_F(TextOpTest, TestsUseTheEmbeddedFace) {
     EXPECT_TRUE(face.embedded);
     EXPECT_EQ(face.family, "DejaVu Sans");
     EXPECT_EQ(face.style, "Condensed Bold");
-    EXPECT_GT(kEmbeddedFontSize, 100000u);
+    EXPECT_GT(kEmbeddedFontSize, 20000u);  // a real face: its Windows-1252 glyphs are about 30 KB
 }
 
 // The glyph colour blended toward black by the coverage c: round(colour * c / 255).
