@@ -20,12 +20,12 @@ add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 zemb_library(zemb_system    DIRS platform/system/win32   DEPS zemb_platform)
 zemb_library(zemb_image     DIRS platform/image platform/image/stb DEPS zemb_platform ZLIB::ZLIB)
 target_include_directories(zemb_image SYSTEM PRIVATE /usr/include/stb)  # stb_image (libstb-dev)
-zemb_library(zemb_run       DIRS app/run                 DEPS zemb_runtime zemb_shell zemb_driver zemb_content zemb_music
+zemb_library(zemb_run       DIRS app/run                 DEPS zemb_preview zemb_runtime zemb_shell zemb_driver zemb_content zemb_music
              zemb_audio zemb_image zemb_system zemb_video_backend)
 target_compile_definitions(zemb_run PRIVATE ZEMB_VERSION="${PROJECT_VERSION}")
 
 # Everything a program may link: zembtool and the tests.
-set(ZEMB_ALL_LIBS zemb_run zemb_runtime zemb_shell zemb_driver zemb_content zemb_contentasm zemb_score zemb_scene
+set(ZEMB_ALL_LIBS zemb_run zemb_preview zemb_runtime zemb_shell zemb_driver zemb_content zemb_contentasm zemb_score zemb_scene
     zemb_mesh zemb_nodes zemb_texture zemb_ops zemb_music zemb_video_backend zemb_text_backend
     zemb_sound_backend zemb_canvas zemb_audio zemb_font zemb_image zemb_d3d zemb_system zemb_platform
     nlohmann_json::nlohmann_json)

@@ -8,6 +8,8 @@ black, and a later one differs; the Web Audio output plays music; the console
 has no errors; and the ten kept
 textures the page built match the desktop build's (zembtool texture run) byte
 for byte, except the text plate, whose glyphs come from another rasteriser.
+With ?size=WxH the player fits its canvas at that aspect when the program takes
+the size, and at 4:3 when it does not.
 
 Then the editor page, edit.html?part=1: a changed emissive colour in part 1's
 source shows on the canvas while the title keeps counting; a broken line is
@@ -527,6 +529,22 @@ def check_player(page, http_port, args, root, work, shots, failures):
                 failures.append(f"texture {k} differs from the desktop build's: {diff_pixels} pixels, up to {largest}")
 
 
+def check_player_sizes(page, http_port, failures):
+    """The player page fits its canvas to ?size=WxH when the program takes that size (each side
+    64 to 4096, the x in either case), else to 640 x 480's 4:3: before the click, the program
+    not yet started."""
+    cases = [("1000x500", 2.0), ("64X128", 0.5), ("4096x2048", 2.0), ("63x126", 4 / 3), ("4097x2048", 4 / 3),
+             ("800x", 4 / 3)]
+    for size, aspect in cases:
+        page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/index.html?size={size}")
+        page.pump(0.5)
+        shown = page.evaluate("(() => { const s = document.getElementById('canvas').style;"
+                              " return parseFloat(s.width) / parseFloat(s.height); })()")
+        print(f"test-web: ?size={size}: canvas at {shown:.3f}")
+        if not shown or abs(shown - aspect) > 0.01:
+            failures.append(f"?size={size}: the canvas is fitted at {shown}, not {aspect:.3f}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--web", default="out/web")
@@ -562,6 +580,7 @@ def main():
         pages = args.pages.split(",")
         if "player" in pages:
             check_player(page, http_port, args, root, work, shots, failures)
+            check_player_sizes(page, http_port, failures)
         if "editor" in pages:
             check_editor(page, http_port, debug_port, args.wait, shots, failures,
                          os.path.join(args.build, "zembtool"), work)

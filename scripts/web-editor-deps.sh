@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The editor page's build needs: node and npm (Debian's, when the machine has
+# The pages' build (web/) needs: node and npm (Debian's, when the machine has
 # none), and the packages of web/package-lock.json in web/node_modules
 # (`npm ci`, again whenever the lock file is newer than the installed tree).
 set -euo pipefail

@@ -15,6 +15,6 @@ page() {
   done
   printf 'zemb: %s %8d bytes gzipped (%s MB)\n' "$name" "$total" "$(awk -v b="$total" 'BEGIN { printf "%.2f", b / 1048576 }')"
 }
-page "player (index.html):" index.html zemb.wasm zemb.js
+page "player (index.html):" index.html player.js zemb.wasm zemb.js
 page "editor (edit.html): " edit.html editor.js editor.css zemb-edit.wasm zemb-edit.js
 echo "zemb: open with: make web-serve, then / or /edit.html"

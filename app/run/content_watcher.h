@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/run/content_change.h"
+#include "app/preview/content_change.h"
 
 namespace zemb {
 

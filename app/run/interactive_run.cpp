@@ -9,7 +9,7 @@
 #include "app/run/content_watcher.h"
 #include "app/runtime/demo_runtime.h"
 #include "app/run/picture_options.h"
-#include "app/run/preview.h"
+#include "app/preview/preview.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/shell.h"

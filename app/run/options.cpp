@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/runtime/option_values.h"
+
 namespace zemb {
 
 bool CaptureOptions::toMp4() const {
@@ -13,16 +15,6 @@ bool CaptureOptions::toMp4() const {
 }
 
 namespace {
-
-// Whole decimal number in [lo, hi], nothing else.
-std::optional<int> parseInt(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    const int value = std::atoi(text.c_str());
-    if (value < lo || value > hi) return std::nullopt;
-    return value;
-}
 
 // Seconds into a part: 0 up to (not including) its 12.5 s.
 std::optional<double> parsePartTime(const std::string& text) {
@@ -78,16 +70,6 @@ private:
     std::optional<std::string> attached_;
 };
 
-// "WxH" with both parts whole numbers in [lo, hi].
-std::optional<std::pair<int, int>> parseSize(const std::string& text, int loW, int hiW, int loH, int hiH) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return std::nullopt;
-    const auto w = parseInt(text.substr(0, x), loW, hiW);
-    const auto h = parseInt(text.substr(x + 1), loH, hiH);
-    if (!w || !h) return std::nullopt;
-    return std::pair{*w, *h};
-}
-
 std::string checkCombinations(const Options& o, bool captureOnlyGiven, bool secondsGiven) {
     if (captureOnlyGiven && !o.capture) return "--fps, --force, --size and --supersample need --capture";
     if (secondsGiven && !o.capture && !o.headless) return "--seconds needs --capture or --headless";
@@ -119,13 +101,13 @@ std::optional<ModeOption> parseMode(const std::string& text) {
     const std::string w = text.substr(0, x);
     const std::string h = text.substr(x + 1, colon == std::string::npos ? std::string::npos : colon - x - 1);
     ModeOption mode;
-    const auto width = parseInt(w, 1, 16384);
-    const auto height = parseInt(h, 1, 16384);
+    const auto width = parseWholeNumber(w, 1, 16384);
+    const auto height = parseWholeNumber(h, 1, 16384);
     if (!width || !height) return std::nullopt;
     mode.width = *width;
     mode.height = *height;
     if (colon != std::string::npos) {
-        const auto bpp = parseInt(text.substr(colon + 1), 15, 32);
+        const auto bpp = parseWholeNumber(text.substr(colon + 1), 15, 32);
         if (!bpp || (*bpp != 32 && *bpp != 16 && *bpp != 15)) return std::nullopt;
         mode.bitsPerPixel = *bpp;
     }
@@ -193,7 +175,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             capture.out = *value;
             captureGiven = true;
         } else if (name == "--fps") {
-            const auto fps = parseInt(*value, 1, 240);
+            const auto fps = parseWholeNumber(*value, 1, 240);
             if (!fps) return fail("bad --fps '" + *value + "' (expected 1 to 240)");
             capture.fps = *fps;
             captureOnlyGiven = true;
@@ -204,7 +186,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             o.headlessSeconds = *seconds;
             secondsGiven = true;
         } else if (name == "--start-part") {
-            const auto part = parseInt(*value, 1, 6);
+            const auto part = parseWholeNumber(*value, 1, 6);
             if (!part) return fail("bad --start-part '" + *value + "' (expected 1 to 6)");
             capture.startPart = *part;
             o.startPart = *part;
@@ -229,12 +211,12 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             capture.height = size->second;
             captureOnlyGiven = true;
         } else if (name == "--supersample") {
-            const auto factor = parseInt(*value, 1, kMaxSupersample);
+            const auto factor = parseWholeNumber(*value, 1, kMaxSupersample);
             if (!factor) return fail("bad --supersample '" + *value + "' (expected 1 to 4)");
             capture.supersample = *factor;
             captureOnlyGiven = true;
         } else if (name == "--msaa") {
-            const auto samples = parseInt(*value, 1, kMaxMsaa);
+            const auto samples = parseWholeNumber(*value, 1, kMaxMsaa);
             if (!samples) return fail("bad --msaa '" + *value + "' (expected 1 to 16 samples per pixel)");
             o.msaa = *samples;
         } else {

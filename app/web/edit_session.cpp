@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/driver/demo_clock.h"
-#include "app/run/content_change.h"
-#include "app/run/preview.h"
+#include "app/preview/content_change.h"
+#include "app/preview/preview.h"
 #include "app/runtime/demo_runtime.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"

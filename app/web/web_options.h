@@ -1,11 +1,17 @@
-// The page's URL options, handed to the program as arguments by index.html:
-// `?part=N` becomes `--part N`, `?size=WxH` becomes `--size WxH`.
+// The page's URL options, handed to the program as arguments by the player
+// page: `?part=N` becomes `--part N`, `?size=WxH` becomes `--size WxH`.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace zemb {
+
+// The sides a page's picture may have, in pixels. The page's script is built
+// with these two numbers (web/CMakeLists.txt reads them from here) to fit its
+// canvas to the size the program will take.
+constexpr int kMinPageSide = 64;
+constexpr int kMaxPageSide = 4096;
 
 struct WebOptions {
     int part = 1;  // first part, 1..6

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include "app/preview/preview.h"
 #include "app/run/content_watcher.h"
-#include "app/run/preview.h"
 #include "app/runtime/demo_runtime.h"
 #include "content/embedded.h"
 #include "platform/clock/clock.h"

@@ -43,12 +43,27 @@ INSTANTIATE_TEST_SUITE_P(
         WebOptionsCase{"SizeCapitalX", {"--size", "800X600"}, 1, 800, 600, 0},
         WebOptionsCase{"SizeTooSmall", {"--size", "10x10"}, 1, 640, 480, 1},
         WebOptionsCase{"SizeTooLarge", {"--size", "9000x480"}, 1, 640, 480, 1},
+        WebOptionsCase{"SizeBounds", {"--size", "64x4096"}, 1, 64, 4096, 0},
+        WebOptionsCase{"SizeBoundsOtherWay", {"--size", "4096X64"}, 1, 4096, 64, 0},
+        WebOptionsCase{"SizeJustTooNarrow", {"--size", "63x480"}, 1, 640, 480, 1},
+        WebOptionsCase{"SizeJustTooTall", {"--size", "640x4097"}, 1, 640, 480, 1},
         WebOptionsCase{"SizeHalf", {"--size", "800x"}, 1, 640, 480, 1},
         WebOptionsCase{"SizeNegative", {"--size", "-800x600"}, 1, 640, 480, 1},
         WebOptionsCase{"SizeHuge", {"--size", "99999999999x600"}, 1, 640, 480, 1},
         WebOptionsCase{"Both", {"--size", "1024x768", "--part", "2"}, 2, 1024, 768, 0},
         WebOptionsCase{"Unknown", {"--fast"}, 1, 640, 480, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WebOptionsWarnings, SayWhatIsUsedInstead) {
+    std::vector<std::string> warnings;
+    parseWebOptions({"--size", "10x10", "--part", "9", "--fast"}, &warnings);
+    const std::vector<std::string> expected = {
+        "size '10x10' is not WIDTHxHEIGHT (64 to 4096 each); using 640x480",
+        "part '9' is not a part from 1 to 6; starting at 1",
+        "unknown option '--fast' ignored",
+    };
+    EXPECT_EQ(warnings, expected);
+}
 
 TEST(WebOptionsWarnings, MayBeLeftOut) {
     EXPECT_EQ(parseWebOptions({"--part", "9"}, nullptr).part, 1);

@@ -14,6 +14,7 @@ import {
 
 import { authoringAids, setReference } from './authoring.js';
 import { problemMessages, showProblemsIn } from './problems.js';
+import { audioContext, setUpProgram } from './program.js';
 import { decodeShare, encodeShare, zipFiles } from './share.js';
 import { SOURCES } from './sources.js';
 import { setOperatorNames, zsrcLanguage } from './zsrc_language.js';
@@ -250,15 +251,6 @@ const transport = new Transport({
   onPart: (part) => open(firstScenePath(part)),
 });
 
-function audioContext() {
-  const Context = window.AudioContext || window.webkitAudioContext;
-  if (!Context) return null;
-  if (!Module.zembAudioContext) {
-    try { Module.zembAudioContext = new Context({ sampleRate: 44100 }); } catch (e) { Module.zembAudioContext = new Context(); }
-  }
-  if (Module.zembAudioContext.state === 'suspended') Module.zembAudioContext.resume();
-  return Module.zembAudioContext;
-}
 for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, audioContext);
 
 let restore = { files: {}, part: startPart, units: 0, paused: false };
@@ -319,16 +311,12 @@ $('reset').addEventListener('click', () => {
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: original } });
 });
 
-window.Module = {
+setUpProgram({
   canvas,
-  print: (text) => console.log(text),
   // The program's stderr carries its reload reports; problems of sources show in the editor.
   printErr: (text) => console.warn(text),
-  onRuntimeInitialized: () => { readRestore().then((r) => { restore = r; onProgramReady(); }); },
-  zembShowEnd: (code) => { $('end').hidden = false; $('end-text').textContent = code === 1 ? 'the end' : 'stopped'; },
-  zembHideScreens: () => { $('end').hidden = true; },
-};
-$('again').addEventListener('click', () => { if (!Module._zemb_play_again()) location.reload(); else canvas.focus(); });
+  ready: () => { readRestore().then((r) => { restore = r; onProgramReady(); }); },
+});
 
 open(firstScenePath(startPart));
 requestAnimationFrame(frame);

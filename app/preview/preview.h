@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/driver/demo_driver.h"
-#include "app/run/preview_overlay.h"
+#include "app/preview/preview_overlay.h"
 #include "app/shell/window_message.h"
 
 namespace zemb {

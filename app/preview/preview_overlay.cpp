@@ -1,4 +1,4 @@
-#include "app/run/preview_overlay.h"
+#include "app/preview/preview_overlay.h"
 
 #include <algorithm>
 #include <cstring>

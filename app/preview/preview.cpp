@@ -1,11 +1,11 @@
-#include "app/run/preview.h"
+#include "app/preview/preview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/driver/demo_clock.h"
-#include "app/run/content_change.h"
+#include "app/preview/content_change.h"
 #include "app/runtime/demo_runtime.h"
 
 namespace zemb {
