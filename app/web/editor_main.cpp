@@ -23,11 +23,7 @@ const char* handBack(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::vector<std::string> warnings;
-    const zemb::WebOptions options = zemb::parseWebOptions(args, &warnings);
-    for (const std::string& warning : warnings) std::printf("zemb: %s\n", warning.c_str());
-    zemb::startPageRun(options, zemb::edit::sessionHooks());
+    zemb::startPageRun(zemb::webOptionsOf(argc, argv), zemb::edit::sessionHooks());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "app/web/web_options.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/runtime/option_values.h"
 #include "scene/parts.h"
@@ -38,6 +39,13 @@ WebOptions parseWebOptions(const std::vector<std::string>& args, std::vector<std
             warn("unknown option '" + name + "' ignored");
         }
     }
+    return options;
+}
+
+WebOptions webOptionsOf(int argc, char** argv) {
+    std::vector<std::string> warnings;
+    const WebOptions options = parseWebOptions({argv + 1, argv + argc}, &warnings);
+    for (const std::string& warning : warnings) std::printf("zemb: %s\n", warning.c_str());
     return options;
 }
 

@@ -22,4 +22,7 @@ struct WebOptions {
 // and described in `warnings`, so the page still plays.
 WebOptions parseWebOptions(const std::vector<std::string>& args, std::vector<std::string>* warnings);
 
+// The program's own arguments read, each warning printed ("zemb: ...") on stdout.
+WebOptions webOptionsOf(int argc, char** argv);
+
 }  // namespace zemb

@@ -65,6 +65,17 @@ TEST(WebOptionsWarnings, SayWhatIsUsedInstead) {
     EXPECT_EQ(warnings, expected);
 }
 
+TEST(WebOptionsWarnings, ProgramArgumentsPrintTheirWarnings) {
+    char program[] = "zemb", part[] = "--part", nine[] = "9", size[] = "--size", wide[] = "1024x512";
+    char* argv[] = {program, part, nine, size, wide};
+    ::testing::internal::CaptureStdout();
+    const WebOptions o = webOptionsOf(5, argv);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "zemb: part '9' is not a part from 1 to 6; starting at 1\n");
+    EXPECT_EQ(o.part, 1);
+    EXPECT_EQ(o.width, 1024);
+    EXPECT_EQ(o.height, 512);
+}
+
 TEST(WebOptionsWarnings, MayBeLeftOut) {
     EXPECT_EQ(parseWebOptions({"--part", "9"}, nullptr).part, 1);
 }
