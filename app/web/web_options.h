@@ -8,7 +8,7 @@
 namespace zemb {
 
 // The sides a page's picture may have, in pixels. The page's script is built
-// with these two numbers (web/CMakeLists.txt reads them from here) to fit its
+// with these two numbers (web/build.mjs reads them from here) to fit its
 // canvas to the size the program will take.
 constexpr int kMinPageSide = 64;
 constexpr int kMaxPageSide = 4096;
