@@ -16,10 +16,10 @@
 #include "app/driver/demo_clock.h"
 #include "app/driver/demo_driver.h"
 #include "app/runtime/demo_runtime.h"
+#include "app/runtime/run_start.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/fixed_render_states.h"
-#include "app/shell/headless_platform.h"
 #include "music/output.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/capture_audio.h"
@@ -140,7 +140,6 @@ void keepAudioInStep(double ms, double slackMs) {
 // The device and fixed states on the offscreen renderer, checked that it can
 // hand out frames (filtered down when supersampling).
 bool setUpRenderer(const CaptureRequest& request, std::string& error) {
-    HeadlessPlatform platform;
     const GeometryDetail detail =
         request.detail == GeometryDetail::FromAdapter ? GeometryDetail::High : request.detail;
     // Supersampling renders at N times the frame size; the reader gets it filtered down.
@@ -150,8 +149,9 @@ bool setUpRenderer(const CaptureRequest& request, std::string& error) {
     backBuffer.width = static_cast<UINT>(size.width * factor);
     backBuffer.height = static_cast<UINT>(size.height * factor);
     backBuffer.multiSamples = request.msaa > 1 ? static_cast<UINT>(request.msaa) : 0;
-    if (!setupDevice(platform, nullptr, true, detail, backBuffer)) {
-        error = "no renderer";
+    if (const std::string problem = setupOffscreenDevice(Direct3DCreate8(D3D_SDK_VERSION), detail, backBuffer);
+        !problem.empty()) {
+        error = "no renderer: " + problem;
         return false;
     }
     const DisplaySettings& settings = displaySettings();
@@ -333,16 +333,13 @@ int runCapture(const CaptureRequest& request) {
 
     std::fprintf(stderr, "zemb: building the content...\n");
     DemoRuntime runtime([](const char*) {}, request.content);
-    DemoDriver driver(*renderDevice(), runtime.services());
-    if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     // An excerpt's sound starts where the music stands at its first frame.
-    runtime.setMusicStart(musicSecondsAt(options.startPart, request.startTime));
-    driver.start();
-    for (int p = 1; p < options.startPart; ++p) skipPart();
-    if (request.startTime > 0) driver.startAt(options.startPart - 1, static_cast<float>(request.startTime * 2.0));
+    const RunStart start{options.startPart, request.startTime};
+    const std::unique_ptr<DemoDriver> driver = prepareRun(runtime, start);
+    beginRun(*driver, start);
 
     CaptureRun run;
-    bool ok = captureFrames(options, driver, *sink, run, error);
+    bool ok = captureFrames(options, *driver, *sink, run, error);
     const bool written = sink->finish(ok ? &error : nullptr);  // the frames still queued
     ok = ok && written;
     runtime.stopMusic();  // finishes music.wav

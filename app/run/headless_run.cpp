@@ -1,14 +1,16 @@
 #include "app/run/headless_run.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "app/driver/demo_driver.h"
 #include "app/runtime/demo_runtime.h"
+#include "app/runtime/run_start.h"
 #include "app/run/picture_options.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/fixed_render_states.h"
-#include "app/shell/headless_platform.h"
 #include "platform/audio/audio_device.h"
 #include "platform/clock/clock.h"
 #include "platform/d3d/video.h"
@@ -42,29 +44,32 @@ int runHeadless(const Options& options, const ContentFiles* content) {
     const ModeOption mode = options.mode.value_or(ModeOption{});
     displaySettings() = DisplaySettings{mode.width, mode.height, mode.bitsPerPixel, 1, 0};
 
-    HeadlessPlatform platform;
     // Without a window, the native size is the mode's.
     BackBufferRequest backBuffer = backBufferRequest(options);
     if (backBuffer.width == 0 || backBuffer.height == 0) {
         backBuffer.width = static_cast<UINT>(mode.width);
         backBuffer.height = static_cast<UINT>(mode.height);
     }
-    if (!setupDevice(platform, nullptr, true, options.geometryDetail, backBuffer)) return 1;
+    if (const std::string error = setupOffscreenDevice(Direct3DCreate8(D3D_SDK_VERSION), options.geometryDetail,
+                                                       backBuffer);
+        !error.empty()) {
+        std::fprintf(stderr, "zemb: %s\n", error.c_str());
+        return 1;
+    }
     setFixedRenderStates(*renderDevice(), deviceCaps(), mode.width, mode.height);
 
     std::printf("%s\n", kLoadingTitle);
     std::fflush(stdout);
     TitlePrinter printer;
     DemoRuntime runtime([&printer](const char* title) { printer(title); }, content);
-    DemoDriver driver(*renderDevice(), runtime.services());
-    if (!depthBufferHasStencil()) driver.setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-    driver.start();
-    driver.startAt(options.startPart - 1, static_cast<float>(options.startTime * 2.0));
+    const RunStart start{options.startPart, options.startTime};
+    const std::unique_ptr<DemoDriver> driver = prepareRun(runtime, start);
+    beginRun(*driver, start);
     // --seconds: a timed smoke run, frames for that long after loading, then exit code 0.
     const std::uint32_t started = timeGetTime();
     const double limitMs = options.headlessSeconds * 1000.0;
     for (;;) {
-        if (auto code = driver.frame()) return *code;
+        if (auto code = driver->frame()) return *code;
         if (options.headlessSeconds > 0 && static_cast<double>(timeGetTime() - started) >= limitMs) return 0;
     }
 }

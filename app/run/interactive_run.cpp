@@ -8,9 +8,9 @@
 
 #include "app/run/content_watcher.h"
 #include "app/runtime/demo_runtime.h"
+#include "app/runtime/run_start.h"
 #include "app/run/picture_options.h"
 #include "app/preview/preview.h"
-#include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/shell.h"
 #include "platform/audio/audio_device.h"
@@ -36,9 +36,7 @@ DemoThreadObjects& objects() {
 // The demo thread: content, music, the start position, then the frames.
 int demoThread(const Options& options) {
     DemoThreadObjects& o = objects();
-    o.runtime->setMusicStart(musicSecondsAt(options.startPart, options.startTime));
-    o.driver->start();
-    o.driver->startAt(options.startPart - 1, static_cast<float>(options.startTime * 2.0));
+    beginRun(*o.driver, RunStart{options.startPart, options.startTime});
     if (options.previewKeys()) {
         if (options.watch) o.watcher = std::make_unique<ContentWatcher>(options.contentDir);
         const DisplaySettings& settings = displaySettings();
@@ -74,8 +72,7 @@ int runInteractive(const Options& options, const ContentFiles* content, ShellPla
         ShellWindow* window = shellPointer->mainWindow();
         DemoThreadObjects& o = objects();
         o.runtime = std::make_unique<DemoRuntime>([window](const char* title) { window->setTitle(title); }, content);
-        o.driver = std::make_unique<DemoDriver>(*renderDevice(), o.runtime->services());
-        if (!depthBufferHasStencil()) o.driver->setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+        o.driver = prepareRun(*o.runtime, RunStart{running.startPart, running.startTime});
         std::thread([] { exitProcess(demoThread(running)); }).detach();
     });
     shellPointer = &shell;

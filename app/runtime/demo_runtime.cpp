@@ -10,16 +10,12 @@
 #include "content/content_dir.h"
 #include "content/demo_content.h"
 #include "content/embedded.h"
+#include "mesh/geometry_detail.h"
 #include "music/output.h"
 #include "music/player.h"
 #include "platform/audio/audio_device.h"
 
 namespace zemb {
-
-double musicSecondsAt(int part, double seconds) {
-    constexpr double kSecondsPerUnit = 0.5;
-    return std::max(0, part - 1) * static_cast<double>(kPartLength) * kSecondsPerUnit + std::max(0.0, seconds);
-}
 
 DemoRuntime::DemoRuntime(TitleSink title, const ContentFiles* files) : title_(std::move(title)) {
     if (files) files_ = std::make_unique<ContentFiles>(*files);
@@ -46,6 +42,8 @@ int DemoRuntime::bitsPerPixel() const {
 bool DemoRuntime::buildContentStep() {
     if (content_) return true;
     if (!build_) {
+        // The mesh operators read the detail while building and rebuilding: set once, here.
+        setLowGeometryDetail(lowDetail_ ? 1 : 0);
         const ContentStreams streams = files_ ? files_->streams() : embeddedContentStreams();
         build_ = std::make_unique<ContentBuild>(streams, bitsPerPixel());
         // The embedded music is a score: its module is composed here, under

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/driver/demo_driver.h"
+#include "app/runtime/run_start.h"
+#include "app/shell/display_settings.h"
 
 namespace zemb {
 
@@ -17,10 +19,6 @@ class DemoContent;
 class ModulePlayer;
 struct ContentFiles;
 enum class ContentItem;
-
-// Where the music stands when part `part` (1..6) has played `seconds`: the
-// parts follow one another every 12.5 s from the music's start.
-double musicSecondsAt(int part, double seconds);
 
 class DemoRuntime {
 public:
@@ -45,6 +43,9 @@ public:
     void stopMusic();
     // Where the music starts when the driver starts it (seconds into the module).
     void setMusicStart(double seconds) { musicStart_ = seconds; }
+    double musicStart() const { return musicStart_; }
+    // The detail the content is built at (High or Low; High by default).
+    void setGeometryDetail(GeometryDetail detail) { lowDetail_ = detail == GeometryDetail::Low; }
     // The preview's music control (demo thread): play from `seconds`, or pause.
     void playMusicFrom(double seconds);
     void pauseMusic();
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<ContentBuild> build_;
     std::unique_ptr<ContentFiles> files_;  // a copy of the content given, changed by reloads
     double musicStart_ = 0;
+    bool lowDetail_ = false;
     std::function<void()> overlay_;
     std::unique_ptr<DemoContent> content_;
     std::unique_ptr<ModulePlayer> music_;

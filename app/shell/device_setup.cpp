@@ -5,13 +5,13 @@
 #include "app/driver/demo_driver.h"
 #include "app/shell/display_settings.h"
 #include "app/shell/message_box.h"
-#include "mesh/geometry_detail.h"
 
 namespace zemb {
 
 namespace {
 
 D3DPRESENT_PARAMETERS gPresent{};
+GeometryDetail gDetail = GeometryDetail::High;
 std::atomic<bool> gDemoThreadStarted{false};
 
 constexpr DWORD kHardwareFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;  // 0x44
@@ -56,13 +56,18 @@ bool createDevice(IDirect3D8& d3d, HWND window, bool hardwareTnL) {
     return tryCreate(d3d, window, kSoftwareFlags);
 }
 
-std::uint8_t detailFlag(GeometryDetail detail, bool hardwareTnL) {
-    switch (detail) {
-        case GeometryDetail::High: return 0;
-        case GeometryDetail::Low: return 1;
-        case GeometryDetail::FromAdapter: break;
-    }
-    return hardwareTnL ? 0 : 1;
+GeometryDetail chosenDetail(GeometryDetail detail, bool hardwareTnL) {
+    if (detail != GeometryDetail::FromAdapter) return detail;
+    return hardwareTnL ? GeometryDetail::High : GeometryDetail::Low;
+}
+
+// Reads the adapter's capabilities and chooses the detail from them (not from
+// the attempt that succeeds); true when the adapter has hardware T&L.
+bool readAdapterCaps(IDirect3D8& d3d, GeometryDetail detail) {
+    d3d.GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &deviceCaps());
+    const bool hardwareTnL = (deviceCaps().DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
+    gDetail = chosenDetail(detail, hardwareTnL);
+    return hardwareTnL;
 }
 
 }  // namespace
@@ -70,6 +75,8 @@ std::uint8_t detailFlag(GeometryDetail detail, bool hardwareTnL) {
 const D3DPRESENT_PARAMETERS& presentParameters() { return gPresent; }
 
 bool depthBufferHasStencil() { return gPresent.AutoDepthStencilFormat == D3DFMT_D24S8; }
+
+GeometryDetail deviceGeometryDetail() { return gDetail; }
 
 void setDemoThreadStarted(bool started) { gDemoThreadStarted.store(started); }
 
@@ -88,10 +95,8 @@ bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, Geometry
         platform.MessageBoxA(nullptr, kNoDefaultDeviceText, kNoDefaultDeviceCaption, kMessageBoxOk);
         fatalD3dError(platform);
     }
-    // 3.-4. The adapter's capabilities decide the detail, not the attempt that succeeds.
-    d3d->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &deviceCaps());
-    const bool hardwareTnL = (deviceCaps().DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
-    setLowGeometryDetail(detailFlag(detail, hardwareTnL));
+    // 3.-4.
+    const bool hardwareTnL = readAdapterCaps(*d3d, detail);
     // 5.
     fillPresentParameters(window, fullscreen, backBuffer);
     platform.ShowCursor(false);
@@ -103,6 +108,18 @@ bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, Geometry
     // 7.
     renderDevice()->GetDeviceCaps(&deviceCaps());
     return true;
+}
+
+std::string setupOffscreenDevice(IDirect3D8* d3d, GeometryDetail detail, const BackBufferRequest& backBuffer) {
+    setDirect3D(d3d);
+    if (!d3d) return kNoDirectXText;
+    D3DDISPLAYMODE mode{};
+    if (FAILED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) return kNoDefaultDeviceText;
+    const bool hardwareTnL = readAdapterCaps(*d3d, detail);
+    fillPresentParameters(nullptr, true, backBuffer);
+    if (!createDevice(*d3d, nullptr, hardwareTnL)) return kDeviceFailedText;
+    renderDevice()->GetDeviceCaps(&deviceCaps());
+    return {};
 }
 
 void fatalExit(int exitCode) {

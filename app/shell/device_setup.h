@@ -3,6 +3,8 @@
 // capabilities; and the fatal exits.
 #pragma once
 
+#include <string>
+
 #include "app/shell/display_settings.h"
 #include "app/shell/shell_platform.h"
 
@@ -25,6 +27,14 @@ struct BackBufferRequest {
 // detail that the adapter's capabilities would give.
 bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen,
                  GeometryDetail detail = GeometryDetail::FromAdapter, const BackBufferRequest& backBuffer = {});
+
+// The same device without a window (capture, headless): on the adapter object
+// `d3d` (made the process-wide one; null: there is none), full screen, no
+// cursor and no message boxes. "" on success, else what failed.
+std::string setupOffscreenDevice(IDirect3D8* d3d, GeometryDetail detail, const BackBufferRequest& backBuffer);
+
+// The detail the last set-up chose (High or Low): what the content is built at.
+GeometryDetail deviceGeometryDetail();
 
 // The presentation parameters of the last attempt.
 const D3DPRESENT_PARAMETERS& presentParameters();

@@ -1,8 +1,8 @@
 #include "app/shell/loading_screen.h"
 
 #include "app/shell/app_icon.h"
+#include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
-#include "mesh/geometry_detail.h"
 #include "platform/d3d/render_device.h"
 
 namespace zemb {
@@ -27,7 +27,7 @@ LoadingScreenState currentLoadingScreenState() {
     state.width = settings.width;
     state.height = settings.height;
     state.deviceExists = renderDevice() != nullptr;
-    state.lowGeometryDetail = lowGeometryDetail() != 0;
+    state.lowGeometryDetail = deviceGeometryDetail() == GeometryDetail::Low;
     return state;
 }
 

@@ -24,7 +24,7 @@ struct LoadingScreenState {
 // Paints the loading screen at the chosen mode's size (integer divisions throughout).
 void paintLoadingScreen(Painter& painter, const LoadingScreenState& state);
 
-// The state from the process-wide display settings, device and detail flag.
+// The state from the process-wide display settings, device and the detail its set-up chose.
 LoadingScreenState currentLoadingScreenState();
 
 }  // namespace zemb

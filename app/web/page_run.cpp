@@ -6,7 +6,7 @@
 
 #include "app/driver/demo_driver.h"
 #include "app/runtime/demo_runtime.h"
-#include "app/shell/device_setup.h"
+#include "app/runtime/run_start.h"
 #include "app/shell/shell.h"
 #include "app/shell/window_procedure.h"
 #include "app/web/page_platform.h"
@@ -34,9 +34,8 @@ PageRun& run() {
     return r;
 }
 
-void skipToStartPart() {
-    for (int p = 1; p < run().options.part; ++p) skipPart();
-}
+// ?part=N: the run starts at part N's start, with part N's music.
+RunStart startPosition() { return RunStart{run().options.part, 0}; }
 
 void end(int exitCode) {
     PageRun& r = run();
@@ -52,19 +51,12 @@ void end(int exitCode) {
     emscripten_exit_with_live_runtime();
 }
 
-void makeDriver() {
-    PageRun& r = run();
-    r.driver = std::make_unique<DemoDriver>(*renderDevice(), r.runtime->services());
-    if (!depthBufferHasStencil()) r.driver->setClearFlags(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
-}
-
 // The shell's "start the demo thread": here the loop takes over.
 void startDemo() {
     PageRun& r = run();
     const auto title = [](const char* text) { page::setTitle(text); };
     r.runtime = r.hooks.makeRuntime ? r.hooks.makeRuntime(title) : std::make_unique<DemoRuntime>(title);
-    r.runtime->setMusicStart(musicSecondsAt(r.options.part, 0));  // ?part=N hears part N's music
-    makeDriver();
+    r.driver = prepareRun(*r.runtime, startPosition());
     r.phase = Phase::Loading;
 }
 
@@ -98,7 +90,7 @@ void tick() {
                 r.shell->paintLoadingScreen();
                 break;
             }
-            r.driver->start();  // content is built: music player, loadingDone, music start
+            beginRun(*r.driver, startPosition());  // content is built: music player, loadingDone, music start
             r.phase = Phase::Playing;
             if (r.hooks.playing) r.hooks.playing(*r.driver, *r.runtime);
             break;
@@ -129,7 +121,6 @@ void startPageRun(const WebOptions& options, PageRunHooks hooks) {
     config.backBuffer.height = static_cast<UINT>(options.height);
     r.shell = std::make_unique<Shell>(r.platform, config, [] { startDemo(); });
     r.shell->startUp();
-    skipToStartPart();
     emscripten_set_main_loop(&tick, 0, false);
 }
 
@@ -138,11 +129,10 @@ bool playPageRunAgain() {
     if (r.phase != Phase::Ended || !r.runtime || r.runtime->contentStepsDone() < DemoRuntime::contentStepCount())
         return false;
     resetTimeline();
-    skipToStartPart();
-    makeDriver();
+    r.driver = prepareRun(*r.runtime, startPosition());
     page::hideScreens();
     setVirtualClockMs(page::clockMs());
-    r.driver->start();  // the content is there already: music player, loadingDone, music start
+    beginRun(*r.driver, startPosition());  // the content is there already: music player, loadingDone, music start
     r.phase = Phase::Playing;
     if (r.hooks.playing) r.hooks.playing(*r.driver, *r.runtime);
     return true;

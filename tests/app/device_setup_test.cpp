@@ -42,39 +42,71 @@ struct DeviceSetupTest : ::testing::Test {
     test::FakeDirect3D& adapter() { return *platform.adapters.back(); }
 };
 
-TEST_F(DeviceSetupTest, AttemptOrderAndDetailPerAdapter) {
+TEST_F(DeviceSetupTest, AttemptOrderAndDetailPerAdapterInAWindowAndOffscreen) {
+    constexpr GeometryDetail kHigh = GeometryDetail::High;
+    constexpr GeometryDetail kLow = GeometryDetail::Low;
     struct Case {
         bool hardwareTnL;
         int failures;
         std::vector<CreateAttempt> attempts;
-        std::uint8_t lowDetail;
+        GeometryDetail detail;
         bool hasStencil;
     };
     const Case cases[] = {
-        {true, 0, {attempt(0x44, k32, kD24S8)}, 0, true},
-        {true, 1, {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8)}, 0, true},
-        {true, 2, {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8), attempt(0x24, k32, kD24S8)}, 0, true},
+        {true, 0, {attempt(0x44, k32, kD24S8)}, kHigh, true},
+        {true, 1, {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8)}, kHigh, true},
+        {true, 2, {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8), attempt(0x24, k32, kD24S8)}, kHigh, true},
         {true,
          3,
          {attempt(0x44, k32, kD24S8), attempt(0x84, k32, kD24S8), attempt(0x24, k32, kD24S8),
           attempt(0x24, k16, kD16)},
-         0,
+         kHigh,
          false},
-        {false, 0, {attempt(0x24, k32, kD24S8)}, 1, true},
-        {false, 1, {attempt(0x24, k32, kD24S8), attempt(0x24, k16, kD16)}, 1, false},
+        {false, 0, {attempt(0x24, k32, kD24S8)}, kLow, true},
+        {false, 1, {attempt(0x24, k32, kD24S8), attempt(0x24, k16, kD16)}, kLow, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("hardwareTnL " + std::to_string(c.hardwareTnL) + ", failures " + std::to_string(c.failures));
-        platform.devCaps = c.hardwareTnL ? D3DDEVCAPS_HWTRANSFORMANDLIGHT : 0;
-        platform.attemptsToFail = c.failures;
-        ASSERT_TRUE(setupDevice(platform, window, true));
-        EXPECT_EQ(adapter().attempts, c.attempts);
-        EXPECT_EQ(lowGeometryDetail(), c.lowDetail);
-        EXPECT_EQ(depthBufferHasStencil(), c.hasStencil);
-        EXPECT_EQ(renderDevice(), adapter().devices.back().get());
-        EXPECT_EQ(direct3D(), &adapter());
-        EXPECT_EQ(adapter().devices.back()->callsNamed("GetDeviceCaps").size(), 1u);
+    // The offscreen set-up (capture, headless) makes the same attempts without
+    // a window, a cursor or a message box.
+    for (const bool offscreen : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(offscreen ? "offscreen" : "window") + ", hardwareTnL " +
+                         std::to_string(c.hardwareTnL) + ", failures " + std::to_string(c.failures));
+            platform.devCaps = c.hardwareTnL ? D3DDEVCAPS_HWTRANSFORMANDLIGHT : 0;
+            platform.attemptsToFail = c.failures;
+            if (offscreen) {
+                IDirect3D8* d3d = platform.Direct3DCreate8(D3D_SDK_VERSION);
+                platform.log.clear();
+                ASSERT_EQ(setupOffscreenDevice(d3d, GeometryDetail::FromAdapter, BackBufferRequest{}), "");
+                for (const std::string& call : platform.log)
+                    EXPECT_TRUE(call.rfind("CreateDevice", 0) == 0) << "not offscreen: " << call;
+            } else {
+                ASSERT_TRUE(setupDevice(platform, window, true));
+            }
+            EXPECT_EQ(adapter().attempts, c.attempts);
+            EXPECT_EQ(deviceGeometryDetail(), c.detail);
+            EXPECT_EQ(depthBufferHasStencil(), c.hasStencil);
+            EXPECT_EQ(renderDevice(), adapter().devices.back().get());
+            EXPECT_EQ(direct3D(), &adapter());
+            EXPECT_EQ(adapter().devices.back()->callsNamed("GetDeviceCaps").size(), 1u);
+        }
     }
+}
+
+TEST_F(DeviceSetupTest, OffscreenFailuresAreReportedNotShown) {
+    platform.failDirect3DCreate = true;
+    EXPECT_EQ(setupOffscreenDevice(platform.Direct3DCreate8(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
+              "Get yourself DirectX 8.1 and THEN come back, PLZ");
+    platform.failDirect3DCreate = false;
+    platform.displayModeFails = true;
+    EXPECT_EQ(setupOffscreenDevice(platform.Direct3DCreate8(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
+              "Couldnt get default device");
+    EXPECT_EQ(renderDevice(), nullptr);
+    platform.displayModeFails = false;
+    platform.attemptsToFail = 4;
+    EXPECT_EQ(setupOffscreenDevice(platform.Direct3DCreate8(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
+              "UnSuccesfully inited d3d!");
+    EXPECT_EQ(renderDevice(), nullptr);
+    for (const std::string& call : platform.log) EXPECT_EQ(call.rfind("MessageBoxA", 0), std::string::npos) << call;
 }
 
 TEST_F(DeviceSetupTest, EveryAttemptFailingShowsItsMessageAndReportsFailure) {
@@ -109,11 +141,12 @@ TEST_F(DeviceSetupTest, NoDisplayModeIsFatal) {
 TEST_F(DeviceSetupTest, OptionOverridesTheDetailButNotTheAttempts) {
     platform.devCaps = 0;
     ASSERT_TRUE(setupDevice(platform, window, true, GeometryDetail::High));
-    EXPECT_EQ(lowGeometryDetail(), 0);
+    EXPECT_EQ(deviceGeometryDetail(), GeometryDetail::High);
     EXPECT_EQ(adapter().attempts.front().flags, 0x24u);
     platform.devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
     ASSERT_TRUE(setupDevice(platform, window, true, GeometryDetail::Low));
-    EXPECT_EQ(lowGeometryDetail(), 1);
+    EXPECT_EQ(deviceGeometryDetail(), GeometryDetail::Low);
+    EXPECT_EQ(lowGeometryDetail(), 0) << "the set-up leaves the mesh layer alone: the run start passes the detail on";
     EXPECT_EQ(adapter().attempts.front().flags, 0x44u);
 }
 
