@@ -14,8 +14,6 @@ public:
     std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
     // "zemb: caption: text" on stderr.
     void showMessage(HWND owner, const char* text, const char* caption, UINT type) override;
-    void showCursor(bool) override {}
-    void moveCursor(int, int) override {}
 };
 
 // A message box's text on stderr, the form used whenever no display can show it.

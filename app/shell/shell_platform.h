@@ -64,10 +64,10 @@ public:
     virtual std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) = 0;
     // A message box with an OK button: a real one with a display, stderr without one.
     virtual void showMessage(HWND owner, const char* text, const char* caption, UINT type) = 0;
-    // Shows or hides the mouse cursor over our windows.
-    virtual void showCursor(bool show) = 0;
-    // Puts the mouse cursor at screen position (x, y).
-    virtual void moveCursor(int x, int y) = 0;
+    // Shows or hides the mouse cursor over our windows; by default there is none to show.
+    virtual void showCursor(bool) {}
+    // Puts the mouse cursor at screen position (x, y); by default there is none to move.
+    virtual void moveCursor(int, int) {}
     // The message loop's pause; by default the calling thread sleeps.
     virtual void pause(unsigned milliseconds);
     // The set-up dialog ("D3d8 Zemb setup"); by default the one drawn with the

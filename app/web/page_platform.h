@@ -15,8 +15,6 @@ public:
     std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
     // Goes to the browser's console.
     void showMessage(HWND owner, const char* text, const char* caption, UINT type) override;
-    void showCursor(bool) override {}
-    void moveCursor(int, int) override {}
     // Nothing may block the page's one thread.
     void pause(unsigned) override {}
 };
