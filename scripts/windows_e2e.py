@@ -18,12 +18,12 @@ import json
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
+
+from png_decode import rgb_bytes
 
 WINE = "/usr/lib/wine/wine64"
 # Two pictures look the same to a viewer when their pixels correlate this well
@@ -188,43 +188,9 @@ def no_direct3d(wine, exe_dir):
     return press_and_wait(wine, exe_dir, [], env, "^ERROR$", "Return", 1, "without d3d8.dll, the message box")
 
 
-def decode_png(path):
-    """RGB bytes, width, height of an 8-bit RGB or RGBA PNG (no interlace)."""
-    data = open(path, "rb").read()
-    pos, chunks, width, height, colour = 8, [], 0, 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, _, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            chunks.append(body)
-        pos += 12 + length
-    raw = zlib.decompress(b"".join(chunks))
-    bpp = 4 if colour == 6 else 3
-    stride = width * bpp
-    out, previous = bytearray(), bytearray(stride)
-    for y in range(height):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = previous[i]
-            c = previous[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        previous = line
-        for x in range(width):
-            out += line[x * bpp:x * bpp + 3]
-    return bytes(out), width, height
+def png_rgb(path):
+    with open(path, "rb") as f:
+        return rgb_bytes(f.read())[0]
 
 
 def compare(a, b):
@@ -253,8 +219,7 @@ def captures(wine, exe_dir, build, work, parts):
             continue
         diffs, corrs = [], []
         for name in sorted(f for f in os.listdir(linux) if f.endswith(".png")):
-            a, _, _ = decode_png(os.path.join(linux, name))
-            b, _, _ = decode_png(os.path.join(windows, name))
+            a, b = png_rgb(os.path.join(linux, name)), png_rgb(os.path.join(windows, name))
             # Every fourth pixel keeps the comparison quick and loses nothing of the picture's look.
             diff, corr = compare(a[::4], b[::4])
             diffs.append(diff)

@@ -1,10 +1,7 @@
 #include "app/main/window_platform.h"
 
-#include <chrono>
-#include <thread>
-
 #include "app/shell/canvas_painter.h"
-#include "platform/d3d/video.h"
+#include "app/shell/translate_message.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/system.h"
 #include "platform/window/window.h"
@@ -12,31 +9,6 @@
 namespace zemb {
 
 namespace {
-
-// The window message as the shell's procedures see it; false for the ones they ignore.
-bool translate(const win::MSG& m, WindowMessage& out) {
-    using Kind = WindowMessage::Kind;
-    out = WindowMessage{};
-    switch (m.message) {
-        case win::WM_DESTROY: out.kind = Kind::Destroy; return true;
-        case win::WM_PAINT: out.kind = Kind::Paint; return true;
-        case win::WM_KEYDOWN:
-            out.kind = Kind::KeyDown;
-            out.key = static_cast<int>(m.wParam);
-            return true;
-        case win::WM_LBUTTONDOWN:
-        case win::WM_LBUTTONDBLCLK:
-            out.kind = Kind::MouseDown;
-            out.x = win::GET_X_LPARAM(m.lParam);
-            out.y = win::GET_Y_LPARAM(m.lParam);
-            return true;
-        case win::WM_MOUSEWHEEL:
-            out.kind = Kind::MouseWheel;
-            out.wheel = win::GET_WHEEL_DELTA_WPARAM(m.wParam) / 120;
-            return true;
-        default: out.kind = Kind::Other; return false;
-    }
-}
 
 class LayerWindow final : public ShellWindow {
 public:
@@ -77,7 +49,7 @@ private:
     // Our procedures act on the translated message; the window layer does the
     // default handling (a closed window is destroyed, a painted one marked).
     void take(const win::MSG& m, WindowMessage& message) {
-        translate(m, message);
+        translateMessage(m, message);
         if (m.message != win::WM_DESTROY) win::DispatchMessageA(&m);
     }
 
@@ -91,8 +63,6 @@ private:
 
 int WindowPlatform::screenWidth() { return win::GetSystemMetrics(win::SM_CXSCREEN); }
 int WindowPlatform::screenHeight() { return win::GetSystemMetrics(win::SM_CYSCREEN); }
-
-IDirect3D8* WindowPlatform::Direct3DCreate8(UINT sdkVersion) { return zemb::Direct3DCreate8(sdkVersion); }
 
 std::unique_ptr<ShellWindow> WindowPlatform::createWindow(const WindowSpec& spec) {
     win::WindowOptions options;
@@ -113,16 +83,12 @@ std::unique_ptr<ShellWindow> WindowPlatform::createWindow(const WindowSpec& spec
     return std::make_unique<LayerWindow>(handle, spec.background);
 }
 
-void WindowPlatform::MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+void WindowPlatform::showMessage(HWND owner, const char* text, const char* caption, UINT type) {
     win::MessageBoxA(owner, text, caption, type);
 }
 
-void WindowPlatform::ShowCursor(bool show) { win::ShowCursor(show ? 1 : 0); }
+void WindowPlatform::showCursor(bool show) { win::ShowCursor(show ? 1 : 0); }
 
-void WindowPlatform::SetCursorPos(int x, int y) { win::SetCursorPos(x, y); }
-
-void WindowPlatform::Sleep(unsigned milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void WindowPlatform::moveCursor(int x, int y) { win::SetCursorPos(x, y); }
 
 }  // namespace zemb

@@ -10,12 +10,10 @@ class WindowPlatform final : public ShellPlatform {
 public:
     int screenWidth() override;
     int screenHeight() override;
-    IDirect3D8* Direct3DCreate8(UINT sdkVersion) override;
     std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
-    void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
-    void ShowCursor(bool show) override;
-    void SetCursorPos(int x, int y) override;
-    void Sleep(unsigned milliseconds) override;
+    void showMessage(HWND owner, const char* text, const char* caption, UINT type) override;
+    void showCursor(bool show) override;
+    void moveCursor(int x, int y) override;
 };
 
 }  // namespace zemb

@@ -83,26 +83,26 @@ void setDemoThreadStarted(bool started) { gDemoThreadStarted.store(started); }
 bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, GeometryDetail detail,
                  const BackBufferRequest& backBuffer) {
     // 1. A fresh adapter object replaces the one made at start-up.
-    IDirect3D8* d3d = platform.Direct3DCreate8(D3D_SDK_VERSION);
+    IDirect3D8* d3d = platform.createDirect3D(D3D_SDK_VERSION);
     setDirect3D(d3d);
     if (!d3d) {
-        platform.MessageBoxA(window, kNoDirectXText, kNoDirectXCaption, kMessageBoxOk);
+        platform.showMessage(window, kNoDirectXText, kNoDirectXCaption, kMessageBoxOk);
         return false;
     }
     // 2. The desktop mode; without it there is no default device.
     D3DDISPLAYMODE mode{};
     if (FAILED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) {
-        platform.MessageBoxA(nullptr, kNoDefaultDeviceText, kNoDefaultDeviceCaption, kMessageBoxOk);
+        platform.showMessage(nullptr, kNoDefaultDeviceText, kNoDefaultDeviceCaption, kMessageBoxOk);
         fatalD3dError(platform);
     }
     // 3.-4.
     const bool hardwareTnL = readAdapterCaps(*d3d, detail);
     // 5.
     fillPresentParameters(window, fullscreen, backBuffer);
-    platform.ShowCursor(false);
+    platform.showCursor(false);
     // 6.
     if (!createDevice(*d3d, window, hardwareTnL)) {
-        platform.MessageBoxA(nullptr, kDeviceFailedText, kDeviceFailedCaption, kMessageBoxOk);
+        platform.showMessage(nullptr, kDeviceFailedText, kDeviceFailedCaption, kMessageBoxOk);
         return false;
     }
     // 7.
@@ -138,7 +138,7 @@ void fatalExit(int exitCode) {
 }
 
 void fatalD3dError(ShellPlatform& platform) {
-    platform.MessageBoxA(nullptr, kD3dErrorText, kD3dErrorText, kMessageBoxOk);
+    platform.showMessage(nullptr, kD3dErrorText, kD3dErrorText, kMessageBoxOk);
     // A renderer failure is not a success: exit code 1.
     fatalExit(1);
 }

@@ -10,14 +10,10 @@ class HeadlessPlatform final : public ShellPlatform {
 public:
     int screenWidth() override;
     int screenHeight() override;
-    IDirect3D8* Direct3DCreate8(UINT sdkVersion) override;
     // There are no windows: null.
     std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
     // "zemb: caption: text" on stderr.
-    void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
-    void ShowCursor(bool) override {}
-    void SetCursorPos(int, int) override {}
-    void Sleep(unsigned milliseconds) override;
+    void showMessage(HWND owner, const char* text, const char* caption, UINT type) override;
 };
 
 // A message box's text on stderr, the form used whenever no display can show it.

@@ -28,7 +28,7 @@ void Shell::chooseMode(IDirect3D8& d3d) {
             case SetupOutcome::Chosen: break;
             case SetupOutcome::Quit: exitProcess(0);
             case SetupOutcome::Failed:
-                platform_.MessageBoxA(nullptr, "The set-up dialog could not be opened.", "zemb", kMessageBoxOk);
+                platform_.showMessage(nullptr, "The set-up dialog could not be opened.", "zemb", kMessageBoxOk);
                 fatalExit(1);
         }
     }
@@ -52,23 +52,23 @@ void Shell::createMainWindow() {
     spec.deviceWindow = true;
     window_ = platform_.createWindow(spec);
     if (!window_) {
-        platform_.MessageBoxA(nullptr, "The main window could not be opened.", "zemb", kMessageBoxOk);
+        platform_.showMessage(nullptr, "The main window could not be opened.", "zemb", kMessageBoxOk);
         fatalExit(1);
     }
 }
 
 void Shell::startUp() {
     // 1.-2. The class is the window spec's icon and background; then the adapter object.
-    IDirect3D8* d3d = platform_.Direct3DCreate8(D3D_SDK_VERSION);
+    IDirect3D8* d3d = platform_.createDirect3D(D3D_SDK_VERSION);
     setDirect3D(d3d);
     if (!d3d) fatalD3dError(platform_);
     // 3.-4.
     chooseMode(*d3d);
     createMainWindow();
     // 5.
-    platform_.ShowCursor(false);
-    platform_.SetCursorPos(0, 0);
-    platform_.SetCursorPos(1, 1);
+    platform_.showCursor(false);
+    platform_.moveCursor(0, 0);
+    platform_.moveCursor(1, 1);
     // 6. UpdateWindow: the first paint, through the window procedure.
     dispatch(WindowMessage{WindowMessage::Kind::Paint});
     // 7.-9.
@@ -90,7 +90,7 @@ void Shell::startUp() {
 int Shell::messageLoop() {
     WindowMessage message;
     while (window_->getMessage(message)) {
-        platform_.Sleep(kMessagePauseMs);
+        platform_.pause(kMessagePauseMs);
         dispatch(message);
     }
     return 0;

@@ -54,20 +54,22 @@ enum class SetupOutcome {
 class ShellPlatform {
 public:
     virtual ~ShellPlatform() = default;
-    // The screen's size (SM_CXSCREEN, SM_CYSCREEN).
+    // The screen's size in pixels.
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
-    // Direct3DCreate8: the adapter object, or null when there is no renderer.
-    virtual IDirect3D8* Direct3DCreate8(UINT sdkVersion) = 0;
+    // The adapter object, or null when there is no renderer. By default the
+    // video backend's, for devices of SDK version `sdkVersion`.
+    virtual IDirect3D8* createDirect3D(UINT sdkVersion);
     // Creates and shows a window.
     virtual std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) = 0;
-    // MessageBoxA: a real message box with a display, stderr without one.
-    virtual void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) = 0;
-    // ShowCursor(FALSE) hides the mouse cursor over our windows.
-    virtual void ShowCursor(bool show) = 0;
-    virtual void SetCursorPos(int x, int y) = 0;
-    // Sleep: the message loop's pause.
-    virtual void Sleep(unsigned milliseconds) = 0;
+    // A message box with an OK button: a real one with a display, stderr without one.
+    virtual void showMessage(HWND owner, const char* text, const char* caption, UINT type) = 0;
+    // Shows or hides the mouse cursor over our windows; by default there is none to show.
+    virtual void showCursor(bool) {}
+    // Puts the mouse cursor at screen position (x, y); by default there is none to move.
+    virtual void moveCursor(int, int) {}
+    // The message loop's pause; by default the calling thread sleeps.
+    virtual void pause(unsigned milliseconds);
     // The set-up dialog ("D3d8 Zemb setup"); by default the one drawn with the
     // painter (runSetupDialog), or a platform's own of native controls.
     // `windowed` (--windowed) shows "fullscreen" unticked.

@@ -5,7 +5,6 @@
 #include "app/shell/canvas_painter.h"
 #include "app/shell/display_settings.h"
 #include "platform/d3d/device_window.h"
-#include "platform/d3d/video.h"
 #include "platform/web/page.h"
 #include "platform/canvas/canvas.h"
 
@@ -74,8 +73,6 @@ private:
 int PagePlatform::screenWidth() { return displaySettings().width; }
 int PagePlatform::screenHeight() { return displaySettings().height; }
 
-IDirect3D8* PagePlatform::Direct3DCreate8(UINT sdkVersion) { return zemb::Direct3DCreate8(sdkVersion); }
-
 std::unique_ptr<ShellWindow> PagePlatform::createWindow(const WindowSpec& spec) {
     page::setCanvasSize(spec.width, spec.height);
     page::setTitle(spec.title);
@@ -83,7 +80,7 @@ std::unique_ptr<ShellWindow> PagePlatform::createWindow(const WindowSpec& spec) 
     return std::make_unique<CanvasWindow>(spec.width, spec.height, spec.background);
 }
 
-void PagePlatform::MessageBoxA(HWND, const char* text, const char* caption, UINT) {
+void PagePlatform::showMessage(HWND, const char* text, const char* caption, UINT) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 

@@ -11,15 +11,12 @@ class PagePlatform final : public ShellPlatform {
 public:
     int screenWidth() override;
     int screenHeight() override;
-    IDirect3D8* Direct3DCreate8(UINT sdkVersion) override;
     // One window only: the canvas, sized to the requested width and height.
     std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
     // Goes to the browser's console.
-    void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
-    void ShowCursor(bool) override {}
-    void SetCursorPos(int, int) override {}
+    void showMessage(HWND owner, const char* text, const char* caption, UINT type) override;
     // Nothing may block the page's one thread.
-    void Sleep(unsigned) override {}
+    void pause(unsigned) override {}
 };
 
 }  // namespace zemb

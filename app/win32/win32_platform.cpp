@@ -10,10 +10,10 @@
 #include "app/shell/display_settings.h"
 #include "app/shell/message_box.h"
 #include "app/shell/setup_dialog.h"
+#include "app/shell/translate_message.h"
 #include "app/win32/gdi_painter.h"
 #include "platform/debug/debug_output.h"
 #include "platform/d3d/d3d8/d3d8_direct3d.h"
-#include "platform/d3d/video.h"
 
 namespace zemb {
 
@@ -93,28 +93,7 @@ private:
             if (m.message == WM_QUIT) return false;
             TranslateMessage(&m);
             DispatchMessageA(&m);
-            if (m.hwnd == handle_ && translate(m, message)) return true;
-        }
-    }
-
-    static bool translate(const MSG& m, WindowMessage& out) {
-        out = WindowMessage{};
-        switch (m.message) {
-            case WM_PAINT: out.kind = WindowMessage::Kind::Paint; return true;
-            case WM_KEYDOWN:
-                out.kind = WindowMessage::Kind::KeyDown;
-                out.key = int(m.wParam);
-                return true;
-            case WM_LBUTTONDOWN:
-                out.kind = WindowMessage::Kind::MouseDown;
-                out.x = short(LOWORD(m.lParam));
-                out.y = short(HIWORD(m.lParam));
-                return true;
-            case WM_MOUSEWHEEL:
-                out.kind = WindowMessage::Kind::MouseWheel;
-                out.wheel = short(HIWORD(m.wParam)) / WHEEL_DELTA;
-                return true;
-            default: return false;
+            if (m.hwnd == handle_ && translateMessage(m, message)) return true;
         }
     }
 
@@ -167,12 +146,12 @@ int Win32Platform::screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 // Without d3d8.dll the program would not have started at all had it been
 // linked to it; loaded at run time, the user is told what to install.
-IDirect3D8* Win32Platform::Direct3DCreate8(UINT sdkVersion) {
+IDirect3D8* Win32Platform::createDirect3D(UINT sdkVersion) {
     if (!direct3DInstalled()) {
-        MessageBoxA(nullptr, kNoDirectXText, kNoDirectXCaption, kMessageBoxOk);
+        showMessage(nullptr, kNoDirectXText, kNoDirectXCaption, kMessageBoxOk);
         fatalExit(1);
     }
-    return zemb::Direct3DCreate8(sdkVersion);
+    return ShellPlatform::createDirect3D(sdkVersion);
 }
 
 std::unique_ptr<ShellWindow> Win32Platform::createWindow(const WindowSpec& spec) {
@@ -198,13 +177,12 @@ std::unique_ptr<ShellWindow> Win32Platform::createWindow(const WindowSpec& spec)
     return window;
 }
 
-void Win32Platform::MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-    ::MessageBoxA(owner, text, caption, type);
+void Win32Platform::showMessage(HWND owner, const char* text, const char* caption, UINT type) {
+    MessageBoxA(owner, text, caption, type);
 }
 
-void Win32Platform::ShowCursor(bool show) { ::ShowCursor(show ? TRUE : FALSE); }
-void Win32Platform::SetCursorPos(int x, int y) { ::SetCursorPos(x, y); }
-void Win32Platform::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+void Win32Platform::showCursor(bool show) { ShowCursor(show ? TRUE : FALSE); }
+void Win32Platform::moveCursor(int x, int y) { SetCursorPos(x, y); }
 
 // ---- the set-up dialog --------------------------------------------------------------
 

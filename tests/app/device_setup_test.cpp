@@ -113,14 +113,14 @@ TEST_F(DeviceSetupTest, EveryAttemptFailingShowsItsMessageAndReportsFailure) {
     platform.attemptsToFail = 4;
     EXPECT_FALSE(setupDevice(platform, window, true));
     EXPECT_EQ(adapter().attempts.size(), 1u + 1u) << "no hardware T&L: two software attempts";
-    EXPECT_EQ(platform.log.back(), "MessageBoxA(null, UnSuccesfully inited d3d!, wiee!, 0)");
+    EXPECT_EQ(platform.log.back(), "showMessage(null, UnSuccesfully inited d3d!, wiee!, 0)");
     EXPECT_EQ(renderDevice(), nullptr);
 }
 
 TEST_F(DeviceSetupTest, NoAdapterObjectShowsTheDirectXMessageOwnedByTheWindow) {
     platform.failDirect3DCreate = true;
     EXPECT_FALSE(setupDevice(platform, window, true));
-    EXPECT_EQ(platform.log.back(), "MessageBoxA(window, Get yourself DirectX 8.1 and THEN come back, PLZ, ERROR, 0)");
+    EXPECT_EQ(platform.log.back(), "showMessage(window, Get yourself DirectX 8.1 and THEN come back, PLZ, ERROR, 0)");
 }
 
 TEST_F(DeviceSetupTest, NoDisplayModeIsFatal) {
@@ -133,8 +133,8 @@ TEST_F(DeviceSetupTest, NoDisplayModeIsFatal) {
         EXPECT_EQ(exit.code, 1) << "a renderer failure is not a success";
     }
     const std::vector<std::string> tail(platform.log.end() - 2, platform.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"MessageBoxA(null, Couldnt get default device, debug, 0)",
-                                              "MessageBoxA(null, d3d error, d3d error, 0)"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"showMessage(null, Couldnt get default device, debug, 0)",
+                                              "showMessage(null, d3d error, d3d error, 0)"}));
     EXPECT_EQ(adapter().releases, 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(DeviceSetupTest, BackBufferIs640x480WhateverTheModeAndRetraceSelectsVsync
     EXPECT_EQ(a.windowed, 1) << "--windowed";
     EXPECT_EQ(a.presentationInterval, D3DPRESENT_INTERVAL_ONE);
     EXPECT_EQ(platform.log.back(), "CreateDevice(36)");
-    EXPECT_NE(std::find(platform.log.begin(), platform.log.end(), "ShowCursor(0)"), platform.log.end());
+    EXPECT_NE(std::find(platform.log.begin(), platform.log.end(), "showCursor(0)"), platform.log.end());
 }
 
 TEST_F(DeviceSetupTest, FatalExitReleasesDeviceThenAdapterOnlyBeforeTheDemoThread) {

@@ -200,7 +200,7 @@ TEST_F(DialogTest, WindowIsPlacedAndControlsDrawnAtTheirPositions) {
     test::FakePlatform platform;
     platform.modes = mixedModes();
     platform.messages.push_back(WindowMessage{WindowMessage::Kind::KeyDown, kKeyReturn});
-    IDirect3D8* adapter = platform.Direct3DCreate8(220);
+    IDirect3D8* adapter = platform.createDirect3D(220);
     DisplaySettings settings;
     ASSERT_EQ(runSetupDialog(platform, *adapter, settings), SetupOutcome::Chosen);
     EXPECT_EQ(settings.bitsPerPixel, 16);

@@ -102,8 +102,8 @@ private:
     std::string name_;
 };
 
-IDirect3D8* FakePlatform::Direct3DCreate8(UINT sdkVersion) {
-    log.push_back("Direct3DCreate8(" + std::to_string(sdkVersion) + ")");
+IDirect3D8* FakePlatform::createDirect3D(UINT sdkVersion) {
+    log.push_back("createDirect3D(" + std::to_string(sdkVersion) + ")");
     if (failDirect3DCreate) return nullptr;
     adapters.push_back(std::make_unique<FakeDirect3D>());
     adapters.back()->modes = modes;
@@ -120,14 +120,14 @@ std::unique_ptr<ShellWindow> FakePlatform::createWindow(const WindowSpec& spec) 
     return std::make_unique<FakeWindow>(*this, title.rfind("D3d8", 0) == 0 ? "dialog" : "main");
 }
 
-void FakePlatform::MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-    log.push_back(std::string("MessageBoxA(") + (owner ? "window" : "null") + ", " + text + ", " + caption + ", " +
+void FakePlatform::showMessage(HWND owner, const char* text, const char* caption, UINT type) {
+    log.push_back(std::string("showMessage(") + (owner ? "window" : "null") + ", " + text + ", " + caption + ", " +
                   std::to_string(type) + ")");
 }
-void FakePlatform::ShowCursor(bool show) { log.push_back(std::string("ShowCursor(") + (show ? "1" : "0") + ")"); }
-void FakePlatform::SetCursorPos(int x, int y) {
-    log.push_back("SetCursorPos(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+void FakePlatform::showCursor(bool show) { log.push_back(std::string("showCursor(") + (show ? "1" : "0") + ")"); }
+void FakePlatform::moveCursor(int x, int y) {
+    log.push_back("moveCursor(" + std::to_string(x) + ", " + std::to_string(y) + ")");
 }
-void FakePlatform::Sleep(unsigned ms) { log.push_back("Sleep(" + std::to_string(ms) + ")"); }
+void FakePlatform::pause(unsigned ms) { log.push_back("pause(" + std::to_string(ms) + ")"); }
 
 }  // namespace zemb::test

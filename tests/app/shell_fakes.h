@@ -71,7 +71,7 @@ class FakePlatform final : public ShellPlatform {
 public:
     std::vector<std::string> log;
     std::deque<WindowMessage> messages;  // handed to whichever window asks
-    std::vector<std::unique_ptr<FakeDirect3D>> adapters;  // one per Direct3DCreate8
+    std::vector<std::unique_ptr<FakeDirect3D>> adapters;  // one per createDirect3D
     bool failDirect3DCreate = false;
     // Handed to every new adapter object:
     DWORD devCaps = 0;
@@ -83,12 +83,12 @@ public:
 
     int screenWidth() override { return 1024; }
     int screenHeight() override { return 768; }
-    IDirect3D8* Direct3DCreate8(UINT sdkVersion) override;
+    IDirect3D8* createDirect3D(UINT sdkVersion) override;
     std::unique_ptr<ShellWindow> createWindow(const WindowSpec& spec) override;
-    void MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) override;
-    void ShowCursor(bool show) override;
-    void SetCursorPos(int x, int y) override;
-    void Sleep(unsigned ms) override;
+    void showMessage(HWND owner, const char* text, const char* caption, UINT type) override;
+    void showCursor(bool show) override;
+    void moveCursor(int x, int y) override;
+    void pause(unsigned ms) override;
 };
 
 }  // namespace zemb::test

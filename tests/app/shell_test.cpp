@@ -58,17 +58,17 @@ TEST_F(ShellTest, StartUpOrder) {
     Shell shell = makeShell();
     shell.startUp();
     const std::vector<std::string> expected = {
-        "Direct3DCreate8(220)",
+        "createDirect3D(220)",
         "createWindow(D3d8 Zemb setup)",
         "paint dialog",
         "createWindow(Vindra Zemb Intro deluxe [LOADING], fullscreen)",
-        "ShowCursor(0)",
-        "SetCursorPos(0, 0)",
-        "SetCursorPos(1, 1)",
+        "showCursor(0)",
+        "moveCursor(0, 0)",
+        "moveCursor(1, 1)",
         "paint main",  // UpdateWindow: only the loading line
         "paint main",
-        "Direct3DCreate8(220)",
-        "ShowCursor(0)",
+        "createDirect3D(220)",
+        "showCursor(0)",
         "CreateDevice(68)",
         "paint main +detail",
         "paint main +detail",
@@ -101,14 +101,14 @@ TEST_F(ShellTest, MessageLoopPausesThenDispatches) {
     platform.log.clear();
     platform.messages = {WindowMessage{Kind::Paint}, WindowMessage{Kind::KeyDown, kKeySpace}};
     EXPECT_EQ(shell.messageLoop(), 0);
-    EXPECT_EQ(platform.log, (std::vector<std::string>{"Sleep(10)", "paint main +detail", "Sleep(10)"}));
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"pause(10)", "paint main +detail", "pause(10)"}));
     EXPECT_EQ(timeline().partIndex.load(), 1) << "space during loading: the demo starts with part 2";
 
     timeline().loadingDone.store(1);
     platform.log.clear();
     platform.messages = {WindowMessage{Kind::Paint}};
     shell.messageLoop();
-    EXPECT_EQ(platform.log, (std::vector<std::string>{"Sleep(10)"})) << "no loading screen once loaded";
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"pause(10)"})) << "no loading screen once loaded";
 }
 
 TEST_F(ShellTest, EscapeAndDestructionEndWithCode0) {
@@ -129,13 +129,13 @@ TEST_F(ShellTest, FailuresEndTheProcessAfterTheirMessage) {
     config.mode = ModeOption{};
     Shell shell = makeShell();
     EXPECT_EQ(exitCodeOf([&] { shell.startUp(); }), 1);
-    EXPECT_EQ(platform.log.back(), "MessageBoxA(null, UnSuccesfully inited d3d!, wiee!, 0)");
+    EXPECT_EQ(platform.log.back(), "showMessage(null, UnSuccesfully inited d3d!, wiee!, 0)");
 
     test::FakePlatform noRenderer;
     noRenderer.failDirect3DCreate = true;
     Shell second(noRenderer, config, [] {});
     EXPECT_EQ(exitCodeOf([&] { second.startUp(); }), 1);
-    EXPECT_EQ(noRenderer.log.back(), "MessageBoxA(null, d3d error, d3d error, 0)");
+    EXPECT_EQ(noRenderer.log.back(), "showMessage(null, d3d error, d3d error, 0)");
 }
 
 TEST_F(ShellTest, ClosingTheDialogQuitsWithCode0) {
