@@ -74,7 +74,7 @@ TEST_F(DeviceSetupTest, AttemptOrderAndDetailPerAdapterInAWindowAndOffscreen) {
             platform.devCaps = c.hardwareTnL ? D3DDEVCAPS_HWTRANSFORMANDLIGHT : 0;
             platform.attemptsToFail = c.failures;
             if (offscreen) {
-                IDirect3D8* d3d = platform.Direct3DCreate8(D3D_SDK_VERSION);
+                IDirect3D8* d3d = platform.createDirect3D(D3D_SDK_VERSION);
                 platform.log.clear();
                 ASSERT_EQ(setupOffscreenDevice(d3d, GeometryDetail::FromAdapter, BackBufferRequest{}), "");
                 for (const std::string& call : platform.log)
@@ -94,16 +94,16 @@ TEST_F(DeviceSetupTest, AttemptOrderAndDetailPerAdapterInAWindowAndOffscreen) {
 
 TEST_F(DeviceSetupTest, OffscreenFailuresAreReportedNotShown) {
     platform.failDirect3DCreate = true;
-    EXPECT_EQ(setupOffscreenDevice(platform.Direct3DCreate8(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
+    EXPECT_EQ(setupOffscreenDevice(platform.createDirect3D(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
               "Get yourself DirectX 8.1 and THEN come back, PLZ");
     platform.failDirect3DCreate = false;
     platform.displayModeFails = true;
-    EXPECT_EQ(setupOffscreenDevice(platform.Direct3DCreate8(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
+    EXPECT_EQ(setupOffscreenDevice(platform.createDirect3D(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
               "Couldnt get default device");
     EXPECT_EQ(renderDevice(), nullptr);
     platform.displayModeFails = false;
     platform.attemptsToFail = 4;
-    EXPECT_EQ(setupOffscreenDevice(platform.Direct3DCreate8(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
+    EXPECT_EQ(setupOffscreenDevice(platform.createDirect3D(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
               "UnSuccesfully inited d3d!");
     EXPECT_EQ(renderDevice(), nullptr);
     for (const std::string& call : platform.log) EXPECT_EQ(call.rfind("MessageBoxA", 0), std::string::npos) << call;

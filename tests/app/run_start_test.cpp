@@ -61,7 +61,7 @@ struct RunStartTest : ::testing::Test {
     void setUpDevice(bool hardwareTnL, int failures) {
         platform.devCaps = hardwareTnL ? D3DDEVCAPS_HWTRANSFORMANDLIGHT : 0;
         platform.attemptsToFail = failures;
-        ASSERT_EQ(setupOffscreenDevice(platform.Direct3DCreate8(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
+        ASSERT_EQ(setupOffscreenDevice(platform.createDirect3D(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
                   "");
     }
     TraceDevice& device() { return *platform.adapters.back()->devices.back(); }
