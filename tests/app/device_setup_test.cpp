@@ -106,7 +106,7 @@ TEST_F(DeviceSetupTest, OffscreenFailuresAreReportedNotShown) {
     EXPECT_EQ(setupOffscreenDevice(platform.createDirect3D(D3D_SDK_VERSION), GeometryDetail::FromAdapter, {}),
               "UnSuccesfully inited d3d!");
     EXPECT_EQ(renderDevice(), nullptr);
-    for (const std::string& call : platform.log) EXPECT_EQ(call.rfind("MessageBoxA", 0), std::string::npos) << call;
+    for (const std::string& call : platform.log) EXPECT_EQ(call.rfind("showMessage", 0), std::string::npos) << call;
 }
 
 TEST_F(DeviceSetupTest, EveryAttemptFailingShowsItsMessageAndReportsFailure) {
