@@ -21,4 +21,5 @@ target_link_libraries(zemb_video_backend INTERFACE zemb_d3d8)
 target_link_libraries(zemb_text_backend INTERFACE zemb_text_gdi)
 target_link_libraries(zemb_sound_backend INTERFACE zemb_sound_winmm)
 # The real clock is WinMM's timeGetTime.
-target_link_libraries(zemb_platform PUBLIC winmm)
+zemb_library(zemb_clock_winmm DIRS platform/clock/winmm DEPS winmm)
+target_link_libraries(zemb_platform PUBLIC zemb_clock_winmm)

@@ -1,5 +1,6 @@
 // Audio threads: whether the platform has them, and raising one to the
-// highest scheduling class the platform allows.
+// highest scheduling class the platform allows. Each sound backend (sdl/,
+// winmm/, webaudio/) gives them for its platform.
 #pragma once
 
 #include <thread>

@@ -3,33 +3,13 @@
 #include <atomic>
 #include <cmath>
 
-#if defined(_WIN32)
-#include <windows.h>
-#include <mmsystem.h>
-#else
-#include <chrono>
-#endif
+#include "platform/clock/real_clock.h"
 
 namespace zemb {
 
 namespace {
 std::atomic<bool> gVirtual{false};
 std::atomic<double> gVirtualMs{0.0};
-
-#if defined(_WIN32)
-// WinMM's own timer, at the 1 ms resolution asked for once, for the whole run.
-std::uint32_t realMilliseconds() {
-    static const bool fine = ::timeBeginPeriod(1) == TIMERR_NOERROR;
-    (void)fine;
-    return ::timeGetTime();
-}
-#else
-std::uint32_t realMilliseconds() {
-    using namespace std::chrono;
-    const auto now = steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(now).count());
-}
-#endif
 }  // namespace
 
 std::uint32_t timeGetTime() {

@@ -28,12 +28,15 @@ bool videoIsHeadless();
 std::string videoUnavailableReason();
 
 // The display modes of the default adapter, sorted by width, height, format
-// and refresh rate. Headless: a fixed list of 32-bit modes at 60 Hz.
+// and refresh rate. Headless: standardDisplayModes().
 std::vector<D3DDISPLAYMODE> adapterDisplayModes();
 // The default adapter's current mode (headless: 640 x 480, 32-bit, 60 Hz).
 D3DDISPLAYMODE adapterDesktopMode();
 // Bits per pixel of a display format: 32, 24, 16 or 15; 0 for other formats.
 int formatBitsPerPixel(D3DFORMAT format);
+// The modes of a display that is not a monitor (headless, a page's canvas):
+// the usual sizes from 640 x 480 to 1920 x 1080, 32-bit at 60 Hz, sorted.
+std::vector<D3DDISPLAYMODE> standardDisplayModes();
 
 // The adapter object; null for another SDK version than 220 or without a renderer.
 IDirect3D8* Direct3DCreate8(UINT sdkVersion);
@@ -52,16 +55,25 @@ const AdapterRenderer& adapterRenderer();
 D3DCAPS8 adapterDeviceCaps();
 
 // A plain window on the display that a device can draw into (zembtool's
-// renderer show): resizable, with a title.
+// renderer show): resizable, with a title. The window system's library gives
+// openToolWindow and the members but handle() (platform/window on SDL,
+// platform/d3d/d3d8 on Win32).
 class ToolWindow {
 public:
-    virtual ~ToolWindow() = default;
+    explicit ToolWindow(HWND window) : window_(window) {}
+    // Destroys the window.
+    ~ToolWindow();
+    ToolWindow(const ToolWindow&) = delete;
+    ToolWindow& operator=(const ToolWindow&) = delete;
     // The handle to give CreateDevice.
-    virtual HWND handle() = 0;
+    HWND handle() const { return window_; }
     // Takes the waiting messages, adding the virtual keys pressed to `keys`;
     // false once the window was closed.
-    virtual bool pumpMessages(std::vector<int>& keys) = 0;
-    virtual void setTitle(const char* text) = 0;
+    bool pumpMessages(std::vector<int>& keys);
+    void setTitle(const char* text);
+
+private:
+    HWND window_;
 };
 // Null, with a one-line reason in `error`, when there is no display.
 std::unique_ptr<ToolWindow> openToolWindow(const char* title, int width, int height, std::string* error);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/d3d/gl/gl_context.h"
+#include "platform/sdl/sdl_gl.h"
 
 namespace zemb {
 
@@ -74,7 +75,7 @@ EGLConfig chooseConfig(EGLDisplay display) {
 
 }  // namespace
 
-std::unique_ptr<GlContext> GlContext::createHeadless(std::string* error) {
+std::unique_ptr<GlContext> createEglHeadlessContext(std::string* error) {
     EGLDisplay display = sharedDisplay(error);
     if (display == EGL_NO_DISPLAY) return nullptr;
     if (!eglBindAPI(EGL_OPENGL_API)) {

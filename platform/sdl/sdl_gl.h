@@ -10,7 +10,12 @@ struct SDL_Window;
 
 namespace zemb {
 
+class GlContext;
 class WindowSurface;
+
+// A GL 3.3 core context without a window, on EGL's surfaceless platform. Null,
+// with a one-line reason in `error`, when EGL has none. Not current on return.
+std::unique_ptr<GlContext> createEglHeadlessContext(std::string* error);
 
 // Sets SDL's GL attributes (3.3 core, double-buffered, no depth) for the
 // windows created next.

@@ -66,9 +66,11 @@ std::shared_ptr<WindowSurface> createSdlGlContext(SDL_Window* window, std::strin
     return std::make_shared<SdlGlContext>(window, context);
 }
 
+namespace {
+
 // Headless GL first; on a display whose driver offers no EGL, a hidden window's context.
-std::shared_ptr<GlContext> GlContext::createForProbe() {
-    if (auto context = GlContext::createHeadless()) return context;
+std::shared_ptr<GlContext> createProbeContext() {
+    if (auto context = createEglHeadlessContext(nullptr)) return context;
     if (!ensureSdlVideo()) return nullptr;
     prepareSdlGlAttributes();
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -79,6 +81,19 @@ std::shared_ptr<GlContext> GlContext::createForProbe() {
         return nullptr;
     }
     return std::make_shared<SdlGlContext>(window, context, true);
+}
+
+class SdlGlContextSource final : public GlContextSource {
+public:
+    std::unique_ptr<GlContext> createHeadless(std::string* error) override { return createEglHeadlessContext(error); }
+    std::shared_ptr<GlContext> createForProbe() override { return createProbeContext(); }
+};
+
+}  // namespace
+
+GlContextSource& glContextSource() {
+    static SdlGlContextSource source;
+    return source;
 }
 
 }  // namespace zemb

@@ -80,14 +80,6 @@ D3DDISPLAYMODE modeOf(const SDL_DisplayMode& mode) {
     return {UINT(mode.w), UINT(mode.h), UINT(mode.refresh_rate), formatOf(mode.format)};
 }
 
-std::vector<D3DDISPLAYMODE> headlessModes() {
-    std::vector<D3DDISPLAYMODE> modes;
-    for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 720u}, {1280u, 1024u},
-                        {1920u, 1080u}})
-        modes.push_back({w, h, 60, D3DFMT_X8R8G8B8});
-    return modes;
-}
-
 }  // namespace
 
 void setVideoBackend(VideoBackend backend) {
@@ -110,7 +102,7 @@ std::string videoUnavailableReason() {
 bool ensureSdlVideo() { return !videoIsHeadless(); }
 
 std::vector<D3DDISPLAYMODE> adapterDisplayModes() {
-    if (!ensureSdlVideo()) return headlessModes();
+    if (!ensureSdlVideo()) return standardDisplayModes();
     std::vector<D3DDISPLAYMODE> modes;
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <memory>
 
 namespace zemb {
 
@@ -23,10 +24,9 @@ public:
     static int exitCode() { return 128 + received(); }
 
 private:
-#if !defined(_WIN32)
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
-#endif
+    // The handlers to restore, where the system has such (posix/, win32/).
+    struct Previous;
+    std::unique_ptr<Previous> previous_;
 };
 
 }  // namespace zemb

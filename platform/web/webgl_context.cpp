@@ -62,12 +62,23 @@ std::shared_ptr<GlContext> canvasGlContext() {
 
 std::shared_ptr<WindowSurface> page::canvasSurface() { return canvasGlContext(); }
 
-// The adapter is the canvas's context.
-std::shared_ptr<GlContext> GlContext::createForProbe() { return canvasGlContext(); }
+namespace {
 
-std::unique_ptr<GlContext> GlContext::createHeadless(std::string* error) {
-    if (error) *error = "no headless GL in a browser";
-    return nullptr;
+class WebGlContextSource final : public GlContextSource {
+public:
+    std::unique_ptr<GlContext> createHeadless(std::string* error) override {
+        if (error) *error = "no headless GL in a browser";
+        return nullptr;
+    }
+    // The adapter is the canvas's context.
+    std::shared_ptr<GlContext> createForProbe() override { return canvasGlContext(); }
+};
+
+}  // namespace
+
+GlContextSource& glContextSource() {
+    static WebGlContextSource source;
+    return source;
 }
 
 }  // namespace zemb

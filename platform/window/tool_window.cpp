@@ -6,28 +6,18 @@
 
 namespace zemb {
 
-namespace {
+ToolWindow::~ToolWindow() { win::DestroyWindow(window_); }
 
-class LayerToolWindow final : public ToolWindow {
-public:
-    explicit LayerToolWindow(HWND window) : window_(window) {}
-    ~LayerToolWindow() override { win::DestroyWindow(window_); }
-    HWND handle() override { return window_; }
-    bool pumpMessages(std::vector<int>& keys) override {
-        win::MSG m;
-        while (win::PeekMessageA(&m, window_, 0, 0, win::PM_REMOVE)) {
-            if (m.message == win::WM_CLOSE || m.message == win::WM_DESTROY) return false;
-            if (m.message == win::WM_KEYDOWN) keys.push_back(int(m.wParam));
-        }
-        return true;
+bool ToolWindow::pumpMessages(std::vector<int>& keys) {
+    win::MSG m;
+    while (win::PeekMessageA(&m, window_, 0, 0, win::PM_REMOVE)) {
+        if (m.message == win::WM_CLOSE || m.message == win::WM_DESTROY) return false;
+        if (m.message == win::WM_KEYDOWN) keys.push_back(int(m.wParam));
     }
-    void setTitle(const char* text) override { win::SetWindowTextA(window_, text); }
+    return true;
+}
 
-private:
-    HWND window_;
-};
-
-}  // namespace
+void ToolWindow::setTitle(const char* text) { win::SetWindowTextA(window_, text); }
 
 std::unique_ptr<ToolWindow> openToolWindow(const char* title, int width, int height, std::string* error) {
     if (win::windowsAreHeadless()) {
@@ -44,7 +34,7 @@ std::unique_ptr<ToolWindow> openToolWindow(const char* title, int width, int hei
         if (error) *error = "no window: " + win::lastWindowError();
         return nullptr;
     }
-    return std::make_unique<LayerToolWindow>(window);
+    return std::make_unique<ToolWindow>(window);
 }
 
 }  // namespace zemb

@@ -8,7 +8,7 @@
 //   1. setVideoBackend(...) from the options (video_system.h), then
 //      createWindow({.fullscreen = true, .openGl = true, ...}) on the main thread;
 //   2. paint the loading screen into a Canvas and presentCanvas() it;
-//   3. Direct3DCreate8(220)->CreateDevice(..., hwnd, ...) (gl_direct3d.h): the
+//   3. Direct3DCreate8(220)->CreateDevice(..., hwnd, ...) (gl/adapter/gl_direct3d.h): the
 //      device is made on this thread, which lets go of the GL context at once;
 //   4. the demo thread builds content (no GL needed) while the main thread
 //      keeps painting; its first Clear takes the context for good, after which

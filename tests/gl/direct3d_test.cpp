@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/d3d/gl/gl_context.h"
-#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/gl/adapter/gl_direct3d.h"
 #include "platform/d3d/video.h"
 
 namespace zemb::test {

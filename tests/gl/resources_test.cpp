@@ -179,7 +179,7 @@ TEST_F(Resources, ADrawingThreadWaitsUntilTheHolderLetsGo) {
 }
 
 TEST(GlContextHandOver, TryMakeCurrentDoesNotWait) {
-    auto context = GlContext::createHeadless();
+    auto context = glContextSource().createHeadless();
     ASSERT_TRUE(context);
     ASSERT_TRUE(context->makeCurrent());
     std::thread other([&] { EXPECT_FALSE(context->tryMakeCurrent()); });

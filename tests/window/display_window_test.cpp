@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/d3d/gl/gl_context.h"
-#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/gl/adapter/gl_direct3d.h"
 #include "platform/d3d/gl/gl_device.h"
 #include "platform/d3d/selftest.h"
 #include "platform/d3d/video.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/gl/adapter/gl_direct3d.h"
 #include "platform/d3d/gl/gl_device.h"
 #include "platform/d3d/video.h"
 #include "platform/window/message_loop.h"

@@ -15,29 +15,23 @@ LRESULT CALLBACK toolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-class Win32ToolWindow final : public ToolWindow {
-public:
-    explicit Win32ToolWindow(HWND window) : window_(window) {}
-    ~Win32ToolWindow() override {
-        if (IsWindow(window_)) DestroyWindow(window_);
-    }
-    HWND handle() override { return window_; }
-    bool pumpMessages(std::vector<int>& keys) override {
-        MSG m{};
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_KEYDOWN && m.hwnd == window_) keys.push_back(int(m.wParam));
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        return IsWindow(window_) != FALSE;
-    }
-    void setTitle(const char* text) override { SetWindowTextA(window_, text); }
-
-private:
-    HWND window_;
-};
-
 }  // namespace
+
+ToolWindow::~ToolWindow() {
+    if (IsWindow(window_)) DestroyWindow(window_);
+}
+
+bool ToolWindow::pumpMessages(std::vector<int>& keys) {
+    MSG m{};
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_KEYDOWN && m.hwnd == window_) keys.push_back(int(m.wParam));
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    return IsWindow(window_) != FALSE;
+}
+
+void ToolWindow::setTitle(const char* text) { SetWindowTextA(window_, text); }
 
 std::unique_ptr<ToolWindow> openToolWindow(const char* title, int width, int height, std::string* error) {
     WNDCLASSA windowClass{};
@@ -57,7 +51,7 @@ std::unique_ptr<ToolWindow> openToolWindow(const char* title, int width, int hei
         return nullptr;
     }
     ShowWindow(window, SW_SHOW);
-    return std::make_unique<Win32ToolWindow>(window);
+    return std::make_unique<ToolWindow>(window);
 }
 
 }  // namespace zemb

@@ -1,8 +1,9 @@
 // A GL 3.3 core (or WebGL 2) context that one thread at a time draws with: on
 // a window, or headless. The platform library makes them (platform/sdl: SDL
-// windows and EGL surfaceless; platform/web: the page's canvas). The context
-// passes between threads explicitly: a thread calls makeCurrent() (waiting
-// while another thread holds it) and the holder lets go with releaseCurrent().
+// windows and EGL surfaceless; platform/web: the page's canvas), the backend
+// asking through GlContextSource. The context passes between threads
+// explicitly: a thread calls makeCurrent() (waiting while another thread
+// holds it) and the holder lets go with releaseCurrent().
 #pragma once
 
 #include <atomic>
@@ -25,15 +26,6 @@ public:
     virtual ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
-
-    // A context without a window. Null, with a one-line reason in `error`,
-    // when the platform has none (or GL 3.3 core is not available). Not
-    // current on return. Made by the platform library.
-    static std::unique_ptr<GlContext> createHeadless(std::string* error = nullptr);
-    // A context to read the adapter's renderer from: headless where the
-    // platform can, else one of a hidden window; null when there is no GL.
-    // Made by the platform library.
-    static std::shared_ptr<GlContext> createForProbe();
 
     // Binds the context to the calling thread, waiting while another thread
     // holds it. True at once when the caller holds it already.
@@ -92,5 +84,23 @@ private:
 
 // Whether a GL_RENDERER string names a software rasteriser.
 bool isSoftwareRendererName(std::string_view renderer);
+
+// The contexts the GL backend makes without a window, from the platform
+// library that hosts it (platform/sdl, platform/web), which implements this.
+class GlContextSource {
+public:
+    virtual ~GlContextSource() = default;
+    // A context without a window. Null, with a one-line reason in `error`,
+    // when the platform has none (or GL 3.3 core is not available). Not
+    // current on return.
+    virtual std::unique_ptr<GlContext> createHeadless(std::string* error = nullptr) = 0;
+    // A context to read the adapter's renderer from: headless where the
+    // platform can, else one of a hidden window; null when there is no GL.
+    virtual std::shared_ptr<GlContext> createForProbe() = 0;
+};
+// The hosting platform library's source. Defined there, and reached only from
+// the backend's adapter (adapter/), which links that library: the drawing
+// code below it knows no platform.
+GlContextSource& glContextSource();
 
 }  // namespace zemb

@@ -148,12 +148,6 @@ std::unique_ptr<GlDevice> GlDevice::create(std::shared_ptr<GlContext> context, c
     return std::unique_ptr<GlDevice>(new GlDevice(std::move(impl)));
 }
 
-std::unique_ptr<GlDevice> GlDevice::createHeadless(std::string* error, const GlDeviceSettings& settings) {
-    std::shared_ptr<GlContext> context = GlContext::createHeadless(error);
-    if (!context) return nullptr;
-    return create(std::move(context), settings, error);
-}
-
 bool GlDevice::Impl::createGlObjects(std::string* error) {
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);

@@ -56,7 +56,8 @@ public:
     // go before returning. Null, with a one-line reason, on failure.
     static std::unique_ptr<GlDevice> create(std::shared_ptr<GlContext> context, const GlDeviceSettings& settings,
                                             std::string* error = nullptr);
-    // A headless device on a context of its own (tests, tools, capture).
+    // A headless device on a context of its own (tests, tools, capture), from
+    // the platform's glContextSource(): defined with the adapter (adapter/).
     static std::unique_ptr<GlDevice> createHeadless(std::string* error = nullptr,
                                                     const GlDeviceSettings& settings = {});
     ~GlDevice() override;

@@ -12,6 +12,7 @@
 
 #include "platform/font/cp1252.h"
 #include "platform/font/embedded_font.h"
+#include "platform/font/face_choice.h"
 
 namespace zemb {
 
@@ -84,6 +85,13 @@ FT_Face loadFace(FaceState& s) {
     return s.face;
 }
 
+// Forgets the face; caller holds the mutex.
+void unloadFace(FaceState& s) {
+    if (s.face) FT_Done_Face(s.face);
+    s.face = nullptr;
+    s.info = {};
+}
+
 // Ascent and descent of the text cell in font units (the Windows metrics,
 // which define the cell height of a TrueType face).
 void cellMetrics(FT_Face face, double& ascent, double& descent) {
@@ -142,22 +150,9 @@ int layOut(FT_Face face, std::string_view text, Draw draw) {
 
 const char* const kTextRasteriserName = "freetype";
 
-void setFaceChoice(FaceChoice choice) {
-    FaceState& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.choice == choice) return;
-    s.choice = choice;
-    if (s.face) FT_Done_Face(s.face);
-    s.face = nullptr;
-    s.info = {};
-}
+void setFaceChoice(FaceChoice choice) { changeFaceChoice(state(), choice, unloadFace); }
 
-FaceInfo activeFace() {
-    FaceState& s = state();
-    std::lock_guard lock(s.mutex);
-    loadFace(s);
-    return s.info;
-}
+FaceInfo activeFace() { return loadedFaceInfo(state(), loadFace); }
 
 bool rasteriseText(const TextRun& run, std::uint8_t* coverage, int width, int height) {
     FaceState& s = state();

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/font/embedded_font.h"
+#include "platform/font/face_choice.h"
+#include "platform/font/font_tables.h"
 
 namespace zemb {
 
@@ -24,25 +26,8 @@ namespace {
 
 constexpr char kImpact[] = "Impact";
 
-unsigned readU16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
-unsigned readU32(const unsigned char* p) { return readU16(p) << 16 | readU16(p + 2); }
-
-// The table `tag` of a TrueType file in memory; empty when it has none.
-std::vector<unsigned char> fontTable(const unsigned char* font, std::size_t size, const char* tag) {
-    if (size < 12) return {};
-    const unsigned tables = readU16(font + 4);
-    for (unsigned i = 0; i < tables && 12 + 16 * (i + 1) <= size; ++i) {
-        const unsigned char* entry = font + 12 + 16 * i;
-        if (std::memcmp(entry, tag, 4) != 0) continue;
-        const std::size_t offset = readU32(entry + 8), length = readU32(entry + 12);
-        if (offset > size || length > size - offset) return {};
-        return {font + offset, font + offset + length};
-    }
-    return {};
-}
-
 // The table `tag` of the font selected into `dc`; empty when it has none.
-std::vector<unsigned char> fontTable(HDC dc, const char* tag) {
+std::vector<unsigned char> selectedFontTable(HDC dc, const char* tag) {
     const DWORD name = DWORD(tag[0]) | DWORD(tag[1]) << 8 | DWORD(tag[2]) << 16 | DWORD(tag[3]) << 24;
     const DWORD size = ::GetFontData(dc, name, 0, nullptr, 0);
     if (size == GDI_ERROR || size == 0) return {};
@@ -163,7 +148,7 @@ bool loadSystemImpact(FaceState& s) {
     const HFONT font = createFont(kImpact, 32, FW_NORMAL, FALSE);
     const bool found = selectsFace(s.dc, font, kImpact);
     if (found) {
-        describeFace(fontTable(s.dc, "name"), s.info);
+        describeFace(selectedFontTable(s.dc, "name"), s.info);
         s.info.embedded = false;
         s.info.path = installedFontFile(std::string(kImpact) + " (TrueType)");
         s.gdiName = kImpact;
@@ -260,20 +245,9 @@ bool prepareBitmap(FaceState& s, int width, int height) {
 
 const char* const kTextRasteriserName = "gdi";
 
-void setFaceChoice(FaceChoice choice) {
-    FaceState& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.choice == choice) return;
-    s.choice = choice;
-    unloadFace(s);
-}
+void setFaceChoice(FaceChoice choice) { changeFaceChoice(state(), choice, unloadFace); }
 
-FaceInfo activeFace() {
-    FaceState& s = state();
-    std::lock_guard lock(s.mutex);
-    loadFace(s);
-    return s.info;
-}
+FaceInfo activeFace() { return loadedFaceInfo(state(), loadFace); }
 
 bool rasteriseText(const TextRun& run, std::uint8_t* coverage, int width, int height) {
     FaceState& s = state();

@@ -11,6 +11,7 @@
 
 #include "platform/font/cp1252.h"
 #include "platform/font/embedded_font.h"
+#include "platform/font/font_tables.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -33,23 +34,13 @@ struct Face {
     FaceInfo description;
 };
 
-unsigned readU16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
-unsigned readU32(const unsigned char* p) { return readU16(p) << 16 | readU16(p + 2); }
-
 // The OS/2 table's usWinAscent and usWinDescent, if the face has them.
 bool windowsMetrics(const unsigned char* font, std::size_t size, double& ascent, double& descent) {
-    if (size < 12) return false;
-    const unsigned tables = readU16(font + 4);
-    for (unsigned i = 0; i < tables && 12 + 16 * (i + 1) <= size; ++i) {
-        const unsigned char* entry = font + 12 + 16 * i;
-        if (entry[0] != 'O' || entry[1] != 'S' || entry[2] != '/' || entry[3] != '2') continue;
-        const std::size_t offset = readU32(entry + 8);
-        if (offset + 78 > size) return false;
-        ascent = readU16(font + offset + 74);
-        descent = readU16(font + offset + 76);
-        return ascent + descent > 0;
-    }
-    return false;
+    const std::vector<unsigned char> os2 = fontTable(font, size, "OS/2");
+    if (os2.size() < 78) return false;
+    ascent = readU16(os2.data() + 74);
+    descent = readU16(os2.data() + 76);
+    return ascent + descent > 0;
 }
 
 std::string nameString(const stbtt_fontinfo& info, int id) {

@@ -19,6 +19,9 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 }  // namespace
 
+// The console's handler list is added to and taken from: nothing to keep.
+struct CaptureInterrupt::Previous {};
+
 CaptureInterrupt::CaptureInterrupt() {
     gReceived.store(0);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);

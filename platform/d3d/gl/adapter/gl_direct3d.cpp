@@ -1,4 +1,4 @@
-#include "platform/d3d/gl/gl_direct3d.h"
+#include "platform/d3d/gl/adapter/gl_direct3d.h"
 
 #include <mutex>
 
@@ -31,7 +31,7 @@ AdapterRenderer probe(GlContext& context) {
 }
 
 AdapterRenderer probeAdapter() {
-    std::shared_ptr<GlContext> context = GlContext::createForProbe();
+    std::shared_ptr<GlContext> context = glContextSource().createForProbe();
     return context ? probe(*context) : AdapterRenderer{};
 }
 
@@ -154,7 +154,7 @@ std::shared_ptr<GlContext> windowContext(DeviceWindow& window, std::string* erro
         *error = "no GL context for the window";
         return nullptr;
     }
-    std::shared_ptr<GlContext> context = GlContext::createHeadless(error);
+    std::shared_ptr<GlContext> context = glContextSource().createHeadless(error);
     if (context) window.attachSurface(context);
     return context;
 }
@@ -178,7 +178,7 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     // The device window (or else the focus window) gives the context; no window: headless.
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     std::shared_ptr<GlContext> context =
-        window ? windowContext(*static_cast<DeviceWindow*>(window), &lastError_) : GlContext::createHeadless(&lastError_);
+        window ? windowContext(*static_cast<DeviceWindow*>(window), &lastError_) : glContextSource().createHeadless(&lastError_);
     if (!context) return D3DERR_NOTAVAILABLE;
     GlDeviceSettings settings = settingsFrom(*params);
     if (window) takeWindowShape(*static_cast<DeviceWindow*>(window), *context, *params, settings);
@@ -204,6 +204,12 @@ std::unique_ptr<RenderDevice> createOffscreenDevice(const OffscreenDeviceSetting
     gl.depthStencilFormat = settings.depthStencilFormat;
     gl.multiSamples = settings.multiSamples;
     return GlDevice::createHeadless(error, gl);
+}
+
+std::unique_ptr<GlDevice> GlDevice::createHeadless(std::string* error, const GlDeviceSettings& settings) {
+    std::shared_ptr<GlContext> context = glContextSource().createHeadless(error);
+    if (!context) return nullptr;
+    return create(std::move(context), settings, error);
 }
 
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
