@@ -1,7 +1,8 @@
 // What the demo shell needs of the window system and the renderer, in the
 // shape of the calls it makes. Each program's entry point gives its
-// platform's one (app/main: our window layer; app/web: the page);
-// capture and --headless use the headless one; tests a fake that records the calls.
+// platform's one (app/main: our window layer; app/win32: Win32; app/web: the
+// page); tests a fake that records the calls. Capture and --headless need no
+// shell: they set up an offscreen device (device_setup.h).
 #pragma once
 
 #include <memory>
