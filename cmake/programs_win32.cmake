@@ -61,3 +61,14 @@ if(ZEMB_WINDOWS_TESTS)
   enable_testing()
   add_subdirectory(tests)
 endif()
+
+# Code that runs once or seldom (start-up, options, the set-up dialog, loading
+# and assembling content, capture files, the tool) is optimised for size; the
+# texture, mesh and scene builds, the frame loop, the device and the mixer keep
+# the build type's -O2.
+foreach(target zemb_run zemb_runtime zemb_shell zemb_content zemb_contentasm zemb_registry zemb_canvas zemb_font
+        zemb_system zemb_text_gdi zemb zembtool)
+  if(TARGET ${target})
+    target_compile_options(${target} PRIVATE -Os)
+  endif()
+endforeach()

@@ -82,13 +82,14 @@ the demo plays silently.
 EOF
 names+=(README.txt)
 
-# The zip: the files in a folder of their own, without extra file attributes.
+# The zip: the files in a folder of their own, without extra file attributes,
+# at the best compression.
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/zemb-windows"
 for name in "${names[@]}"; do cp "$out/$name" "$stage/zemb-windows/"; done
 rm -f "$zip"
-(cd "$stage" && zip -q -X -r "$zip.tmp" zemb-windows)
+(cd "$stage" && zip -q -9 -X -r "$zip.tmp" zemb-windows)
 mv "$zip.tmp" "$zip"
 
 status=0
