@@ -344,6 +344,8 @@ def check_following(page, editor, failures):
         page.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
         page.pump(0.6)
         if key == "ArrowDown":
+            # The new part's first frame may take a while in software WebGL.
+            editor.wait(f"zembEditor.current === 'scenes/part{start + 2}.zsrc'", 10)
             on_screen, tab = page.evaluate("[zembEditor.programState().part, zembEditor.current]")
             print(f"test-web: editor: after the down arrow part {on_screen + 1} plays, tab {tab}")
             if on_screen != start + 1 or tab != f"scenes/part{on_screen + 1}.zsrc":

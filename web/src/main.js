@@ -380,7 +380,7 @@ function onProgramReady() {
 }
 
 // The part on screen; the open tab follows it when the tab is a scene.
-let onScreen = startPart;
+let onScreen = startPart, againAt = startPart;
 function followPart(st) {
   if (!st.playing || st.part === onScreen) return;
   onScreen = st.part;
@@ -423,7 +423,9 @@ setUpProgram({
     else console.warn(text);
   },
   ready: () => { restored.then(onProgramReady); },
-  playedAgain: () => { transport.whenPlaying(() => transport.seek(onScreen, 0)); },
+  // "play again" resumes at the part on screen when the run ended.
+  ended: () => { againAt = programState().part; },
+  playedAgain: () => { transport.whenPlaying(() => transport.seek(againAt, 0)); },
 });
 
 open(firstScenePath(startPart));
