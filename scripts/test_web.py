@@ -731,6 +731,8 @@ def main():
         if "player" in pages:
             check_player(page, http_port, args, root, work, shots, failures)
             check_player_sizes(page, http_port, failures)
+            # Its sound warns of nothing either (a ScriptProcessorNode would: it is deprecated).
+            failures.extend("player console: " + w for w in page.warnings)
         if "editor" in pages:
             check_editor(page, http_port, debug_port, args.wait, shots, failures,
                          os.path.join(args.build, "zembtool"), work)
