@@ -21,6 +21,14 @@ each assembling; a file that is no module and a link the page did not make
 are refused with a message; the page loaded again keeps the edit (local
 storage); no console errors. The delays from the last
 keystroke to the frame are printed.
+
+Keeping edits: bad links (garbled, cut short, wrong shape, unknown paths) get a
+message in the page's own words saying what the page did instead; share, a
+further edit and a reload keep the further edit; a link opened over saved work
+takes the link's sources and leaves the work restorable from the history; the
+tab follows the part on screen, and play again after Esc resumes there; edits
+typed while the program's WebAssembly is held back are applied in order once it
+is ready. Neither page warns on the console in normal use.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
@@ -463,6 +471,10 @@ def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, w
               f" {changed:.1%} of the paused picture changed ({still:.2%} between two paused shots)")
         if changed < 0.005 or changed <= still * 4:
             failures.append(f"editor: the emissive colour edit hardly changed the picture ({changed:.2%})")
+        timing = page.evaluate("(document.getElementById('timing') || {}).textContent")
+        print(f"test-web: editor: the readout's timing: {timing!r}")
+        if not re.fullmatch(r"scene 1 reloaded in \d+ ms", timing or ""):
+            failures.append(f"editor: the reload's timing is not in the page's readout ({timing!r})")
     editor.key("P")
     t0 = title_time()
     page.pump(1.5)
