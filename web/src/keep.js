@@ -19,8 +19,16 @@ function cleanFiles(files, knownPaths) {
   return out;
 }
 
+// The page's local storage; a stand-in that keeps nothing where the browser refuses it.
+function pageStorage() {
+  try {
+    if (window.localStorage) return window.localStorage;
+  } catch (e) { /* storage turned off */ }
+  return { getItem: () => null, setItem: () => {} };
+}
+
 export class EditKeep {
-  constructor(knownPaths, storage = window.localStorage) {
+  constructor(knownPaths, storage = pageStorage()) {
     this.knownPaths = knownPaths;
     this.storage = storage;
     this.files = {};
