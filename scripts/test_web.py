@@ -21,6 +21,14 @@ each assembling; a file that is no module and a link the page did not make
 are refused with a message; the page loaded again keeps the edit (local
 storage); no console errors. The delays from the last
 keystroke to the frame are printed.
+
+Keeping edits: bad links (garbled, cut short, wrong shape, unknown paths) get a
+message in the page's own words saying what the page did instead; share, a
+further edit and a reload keep the further edit; a link opened over saved work
+takes the link's sources and leaves the work restorable from the history; the
+tab follows the part on screen, and play again after Esc resumes there; edits
+typed while the program's WebAssembly is held back are applied in order once it
+is ready. Neither page warns on the console in normal use.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
@@ -38,6 +46,7 @@ import tempfile
 import time
 import urllib.request
 import zipfile
+import zlib
 
 import websocket  # python3-websocket
 
@@ -75,6 +84,8 @@ class Page:
         self.ws = websocket.create_connection(ws_url, timeout=60, suppress_origin=True)
         self.next_id = 0
         self.errors = []
+        self.warnings = []
+        self.paused_requests = []  # Fetch.requestPaused ids, when requests are held
 
     def _note(self, message):
         method, params = message.get("method"), message.get("params", {})
@@ -87,6 +98,14 @@ class Page:
         elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
             entry = params["entry"]
             self.errors.append("log: " + entry.get("text", "") + " " + entry.get("url", ""))
+        elif method == "Runtime.consoleAPICalled" and params.get("type") == "warning":
+            self.warnings.append("console.warn: " + " ".join(str(a.get("value", a.get("description", "")))
+                                                             for a in params.get("args", [])))
+        elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "warning":
+            entry = params["entry"]
+            self.warnings.append("log warning: " + entry.get("text", "") + " " + entry.get("url", ""))
+        elif method == "Fetch.requestPaused":
+            self.paused_requests.append(params["requestId"])
 
     def call(self, method, **params):
         self.next_id += 1
@@ -239,9 +258,183 @@ def check_download(page, zembtool, work, failures):
             failures.append(f"editor: the downloaded {source} does not assemble: {r.stderr.strip()}")
 
 
+def link_fragment(data):
+    """The fragment of a link holding `data` as the page packs its edits (raw deflate, base64url)."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(json.dumps(data).encode()) + packer.flush()
+    return "#z=" + base64.urlsafe_b64encode(packed).decode().rstrip("=")
+
+
+# Links the page cannot take whole: (fragment, words the message must hold). None
+# of them holds a source the page takes, so no edit is saved by them.
+BAD_LINKS = [
+    ("#z=bm90LWEtbGluaw", ["could not be read", "does not unpack"]),        # base64 of text, not packed
+    ("#z=a", ["could not be read", "cut short or altered"]),                 # one base64 character
+    ("#z=%25%25", ["could not be read", "characters a shared link never has"]),
+    ("#notes", ["could not be read", "not a shared edit"]),
+    (link_fragment([1, 2]), ["could not be read", "not one this page made"]),
+    (link_fragment({"v": 2, "files": {}}), ["could not be read", "another version"]),
+    (link_fragment({"v": 1, "files": ["scenes/part1.zsrc"]}), ["could not be read", "holds no files"]),
+    (link_fragment({"v": 1, "files": {"scenes/part9.zsrc": "scene", "scenes/part1.zsrc": 5}}),
+     ["opened a shared link", "scenes/part9.zsrc (no such source)", "scenes/part1.zsrc (not text)"]),
+]
+# Browser and library words that must never reach the page's message.
+RAW_WORDS = ["atob", "Failed to execute", "Compressed", "JSON", "Unexpected", "undefined", "Error"]
+
+
+def reload_editor(page, editor, wait, url=None):
+    """Loads the editor page again (or `url`), waiting until the new page plays."""
+    page.evaluate("window.zembStale = true")
+    if url:
+        page.call("Page.navigate", url=url)
+    else:
+        page.call("Page.reload")
+    return editor.wait("!window.zembStale && !!(window.zembEditor && zembEditor.programState().playing)", wait, 0.5)
+
+
+def check_keeping(page, http_port, wait, shared_url, shared_texts, failures):
+    """No edit is lost: share, a further edit, reload: the further edit stays; the shared link
+    opened over that work takes the link's sources and leaves the work restorable from the history."""
+    editor = Editor(page)
+    further = "scenes/part2.zsrc"
+    page.evaluate("zembEditor.share()")  # the link is in the address bar now
+    editor.replace(further, "specular #ffffffff", "specular #ffe0e0ff")
+    page.pump(0.3)
+    edited = page.evaluate(f"zembEditor.text({json.dumps(further)})")
+    if not reload_editor(page, editor, wait):
+        failures.append("editor: the page never played after a reload")
+        return
+    after = page.evaluate(f"[zembEditor.text({json.dumps(further)}), location.hash]")
+    print(f"test-web: editor: share, a further edit, reload: further edit kept {after[0] == edited},"
+          f" address bar fragment {after[1][:12]!r}")
+    if after[0] != edited:
+        failures.append("editor: a reload after share and a further edit lost the further edit")
+
+    # The shared link (part 1 and group 0) opened over this work.
+    if not reload_editor(page, editor, wait, shared_url):
+        failures.append("editor: the shared link never played over saved work")
+        return
+    status, hash, texts, further_now = page.evaluate(
+        "[document.getElementById('status').textContent, location.hash,"
+        " [zembEditor.text('scenes/part1.zsrc'), zembEditor.text('textures/group0.zsrc')],"
+        f" zembEditor.text({json.dumps(further)})]")
+    print(f"test-web: editor: a link over saved work: {status!r}")
+    if ("opened a shared link" not in status or "part 1 and group 0 changed" not in status
+            or "history" not in status):
+        failures.append(f"editor: opening a link over saved work does not say what it opened ({status!r})")
+    if texts != shared_texts or further_now == edited or hash:
+        failures.append(f"editor: the link's sources were not taken over (address bar {hash[:12]!r})")
+    entries = page.evaluate("[...document.querySelectorAll('#history-list li')].map((li) => li.textContent)")
+    print(f"test-web: editor: history {entries}")
+    restore = [i for i, e in enumerate(entries) if "part 2" in e]
+    if not restore:
+        failures.append(f"editor: the work the link replaced is not in the history ({entries})")
+        return
+    page.evaluate(f"document.querySelectorAll('#history-list li button')[{restore[0]}].click()")
+    page.pump(0.5)
+    if page.evaluate(f"zembEditor.text({json.dumps(further)})") != edited:
+        failures.append("editor: restoring the earlier edit from the history did not bring it back")
+
+
+def check_following(page, editor, failures):
+    """The tab follows the part on screen; the help line names the canvas's keys; Esc then
+    "play again" resumes at the part that was on screen."""
+    help_text = page.evaluate("document.getElementById('help').textContent")
+    missing = [k for k in ("Esc", "space", "P ", "L ", "R ", "G ", "T ") if k not in help_text]
+    if missing:
+        failures.append(f"editor: the help line does not name the keys {missing} ({help_text!r})")
+    start = editor.state()["part"]
+    page.evaluate("(() => { zembEditor.open('scenes/part%d.zsrc'); document.getElementById('canvas').focus(); })()"
+                  % (start + 1))
+    page.pump(0.3)
+    for key, code in (("ArrowDown", 40), ("Escape", 27)):
+        page.call("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=key, windowsVirtualKeyCode=code)
+        page.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
+        page.pump(0.6)
+        if key == "ArrowDown":
+            # The new part's first frame may take a while in software WebGL.
+            editor.wait(f"zembEditor.current === 'scenes/part{start + 2}.zsrc'", 10)
+            on_screen, tab = page.evaluate("[zembEditor.programState().part, zembEditor.current]")
+            print(f"test-web: editor: after the down arrow part {on_screen + 1} plays, tab {tab}")
+            if on_screen != start + 1 or tab != f"scenes/part{on_screen + 1}.zsrc":
+                failures.append(f"editor: the tab does not follow the part on screen ({tab}, part {on_screen + 1})")
+    if not editor.wait("!document.getElementById('end').hidden", 3):
+        failures.append("editor: Esc on the canvas did not stop the run")
+        return
+    page.evaluate("document.getElementById('again').click()")
+    editor.wait("zembEditor.programState().playing && document.getElementById('end').hidden", 10)
+    page.pump(0.5)
+    again = editor.state()["part"]
+    print(f"test-web: editor: play again after Esc at part {start + 2}: part {again + 1}")
+    if again != start + 1:
+        failures.append(f"editor: play again starts at part {again + 1}, not at part {start + 2} that was on screen")
+
+
+def check_link_messages(page, http_port, failures):
+    """Each bad link: a message in the page's own words saying what was wrong and what the
+    page did instead; with nothing saved, never "the saved edit"; the fragment leaves the
+    address bar."""
+    for fragment, words in BAD_LINKS:
+        page.call("Page.navigate", url="about:blank")
+        page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1{fragment}")
+        Editor(page).wait("(() => { const s = document.getElementById('status');"
+                          " return !!s && /could not be read|opened a shared link/.test(s.textContent); })()", 20)
+        status, hash = page.evaluate("[document.getElementById('status').textContent, location.hash]")
+        print(f"test-web: editor: link {fragment[:40]}: {status!r}")
+        wrong = [w for w in words if w not in status] + [w for w in RAW_WORDS if w in status]
+        if "could not be read" in words and "starting from the demo as it ships" not in status:
+            wrong.append("what the page did instead")
+        if "saved edit" in status:
+            wrong.append("names a saved edit where there is none")
+        if wrong or hash:
+            failures.append(f"editor: the link {fragment[:40]} gives {status!r} (address bar {hash!r}): {wrong}")
+
+
+def check_early_edit(debug_port, http_port, wait, failures):
+    """Edits typed while the program is still loading (its WebAssembly held back) are applied,
+    in the order typed, once it is ready; nothing throws."""
+    scene = "scenes/part3.zsrc"
+    page = open_page(debug_port, "about:blank")
+    try:
+        page.call("Fetch.enable", patterns=[{"urlPattern": "*zemb-edit.wasm*", "requestStage": "Request"}])
+        page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=3")
+        editor = Editor(page)
+        deadline = time.time() + 30
+        while not page.paused_requests and time.time() < deadline:
+            page.pump(0.2)
+        if not page.paused_requests:
+            failures.append("editor: the program's WebAssembly was never requested")
+            return
+        editor.wait(f"!!(window.zembEditor && zembEditor.current === {json.dumps(scene)})", 10)
+        # First line 9 broken, then mended while line 17 breaks: only line 17 may stand as a problem.
+        editor.replace(scene, "bpm 153.6", "bpm fast")
+        page.pump(0.5)
+        editor.replace(scene, "bpm fast", "bpm 153.6")
+        editor.replace(scene, "  power 0", "  power none")
+        page.pump(0.8)
+        early = page.evaluate(f"zembEditor.programState().playing")
+        for request in page.paused_requests:
+            page.call("Fetch.continueRequest", requestId=request)
+        page.call("Fetch.disable")
+        if not editor.wait("!!(window.zembEditor && zembEditor.programState().playing)", wait, 0.5):
+            failures.append("editor: the page never played after its WebAssembly was held back")
+            return
+        page.pump(0.5)
+        problems = page.evaluate(f"zembEditor.problems({json.dumps(scene)})")
+        print(f"test-web: editor: edits typed while loading (playing then: {early}): problems {problems}")
+        if early or [p["line"] for p in problems] != [17] or "none" not in problems[0]["reason"]:
+            failures.append(f"editor: the edits typed while loading were not applied in order ({problems})")
+        failures.extend("early-edit page console: " + e for e in page.errors)
+    finally:
+        page.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
 def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, work):
     scene, group = "scenes/part1.zsrc", "textures/group0.zsrc"
     page.call("Emulation.setDeviceMetricsOverride", **EDITOR_VIEWPORT)
+    page.warnings.clear()  # from here on: the editor page's
+    check_link_messages(page, http_port, failures)
     page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1")
     editor = Editor(page)
     started = time.time()
@@ -278,6 +471,10 @@ def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, w
               f" {changed:.1%} of the paused picture changed ({still:.2%} between two paused shots)")
         if changed < 0.005 or changed <= still * 4:
             failures.append(f"editor: the emissive colour edit hardly changed the picture ({changed:.2%})")
+        timing = page.evaluate("(document.getElementById('timing') || {}).textContent")
+        print(f"test-web: editor: the readout's timing: {timing!r}")
+        if not re.fullmatch(r"scene 1 reloaded in \d+ ms", timing or ""):
+            failures.append(f"editor: the reload's timing is not in the page's readout ({timing!r})")
     editor.key("P")
     t0 = title_time()
     page.pump(1.5)
@@ -349,7 +546,7 @@ def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, w
             if differs > 0.01:
                 failures.append(f"editor: the shared page's picture differs ({differs:.2%} of the pixels)")
         other.pump(0.5)
-        failures.extend("shared page console: " + e for e in other.errors)
+        failures.extend("shared page console: " + e for e in other.errors + other.warnings)
     finally:
         other.ws.close()
         urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{other.target}", timeout=30).read()
@@ -372,6 +569,7 @@ def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, w
     if not played or music[1] or "plays" not in music[0] or "vibrato" not in music[0] or music[2] < 0.01:
         failures.append(f"editor: the dropped module does not play with its check ({music})")
     check_download(page, zembtool, work, failures)
+    check_keeping(page, http_port, wait, url, texts, failures)
 
     # Bad input from a user: a file that is no module, a link this page did not make.
     drop = ("(() => { const d = new DataTransfer(); d.items.add(new File([new Uint8Array([1, 2, 3, 4])], %s));"
@@ -392,6 +590,9 @@ def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, w
     kept = page.evaluate(f"[zembEditor.text({json.dumps(scene)}), zembEditor.text({json.dumps(group)})]")
     if kept != texts:
         failures.append("editor: the page loaded again without the edit kept in local storage")
+    if "starting from the saved edit" not in status:
+        failures.append(f"editor: a bad link over a saved edit does not say the page starts from it ({status!r})")
+    check_following(page, editor, failures)
 
 
 def native_textures(zembtool, content_dir, work):
@@ -542,12 +743,19 @@ def main():
         if "player" in pages:
             check_player(page, http_port, args, root, work, shots, failures)
             check_player_sizes(page, http_port, failures)
+            # Its sound warns of nothing either (a ScriptProcessorNode would: it is deprecated).
+            failures.extend("player console: " + w for w in page.warnings)
         if "editor" in pages:
             check_editor(page, http_port, debug_port, args.wait, shots, failures,
                          os.path.join(args.build, "zembtool"), work)
         page.pump(0.5)
         for error in page.errors:
             failures.append("console: " + error)
+        if "editor" in pages:
+            # Normal use of the editor, mistakes and bad input included, warns of nothing.
+            for warning in page.warnings:
+                failures.append("console: " + warning)
+            check_early_edit(debug_port, http_port, args.wait, failures)
     finally:
         if browser:
             browser.terminate()

@@ -15,13 +15,13 @@ import {
 import { authoringAids, setReference } from './authoring.js';
 import { problemMessages, showProblemsIn } from './problems.js';
 import { audioContext, setUpProgram } from './program.js';
-import { decodeShare, encodeShare, zipFiles } from './share.js';
+import { EditKeep } from './keep.js';
+import { LinkError, decodeShare, encodeShare, zipFiles } from './share.js';
 import { SOURCES } from './sources.js';
 import { setOperatorNames, zsrcLanguage } from './zsrc_language.js';
 import { Transport } from './transport.js';
 
 const PAUSE_MS = 150;           // a pause in typing this long assembles the source
-const STORAGE_KEY = 'zemb-editor';
 const PART_UNITS = 25;          // clock units in a part (12.5 s)
 
 const $ = (id) => document.getElementById(id);
@@ -32,6 +32,7 @@ const states = new Map();                                     // editor state pe
 const problems = new Map();                                   // path -> the problems of its last check
 let current = null;                                           // the path in the editor
 let started = false;
+let ready = false;                                            // the program can be called
 const measured = { scene: [], texture: [] };                  // ms from the last keystroke to the frame
 
 // ---- the program ----
@@ -97,17 +98,38 @@ let problemShown = false;  // the status line shows a source's problem (not anot
 const timers = new Map();  // path -> the pending check of its last edit
 let lastEdit = 0, waiting = null;
 function editNow(path, at) {
+  saveSoon();
+  if (!ready) {
+    queueEdit(path);
+    typedEarly = true;
+    note(`${byPath.get(path).label}: your edit is applied as soon as the program has loaded`);
+    showProblems();
+    return;
+  }
   const list = submit(path);
   if (started && !list.length) {
     waiting = { kind: byPath.get(path).item === 1 ? 'scene' : 'texture', since: at, after: programState().applied };
   }
   showProblems();
-  saveSoon();
+}
+
+// Edits made before the program can take them: their paths in the order they
+// were made, each handed over (with its latest text) once the program is ready.
+const queued = [];
+let typedEarly = false;  // the user edited before the program was ready
+function queueEdit(path) {
+  const at = queued.indexOf(path);
+  if (at >= 0) queued.splice(at, 1);
+  queued.push(path);
+}
+function submitQueued() {
+  for (const path of queued.splice(0)) submit(path);
 }
 
 const changes = EditorView.updateListener.of((update) => {
   if (!update.docChanged) return;
   texts.set(current, update.state.doc.toString());
+  leaveLink();
   lastEdit = performance.now();
   const path = current, at = lastEdit;
   clearTimeout(timers.get(path));
@@ -129,14 +151,15 @@ function makeState(path) {
 
 const view = new EditorView({ parent: $('editor') });
 
-function open(path) {
+// Opens `path` in the editor; a scene's part is played unless `seek` is false.
+function open(path, seek = true) {
   if (current) states.set(current, view.state);
   current = path;
   view.setState(states.get(path) || makeState(path));
   for (const tab of document.querySelectorAll('#tabs button')) tab.classList.toggle('on', tab.dataset.path === path);
   showProblems();
   const source = byPath.get(path);
-  if (source.item === 1 && started) transport.seekPart(source.index);
+  if (source.item === 1 && started && seek) transport.seekPart(source.index);
 }
 
 function firstScenePath(part) { return `scenes/part${part + 1}.zsrc`; }
@@ -158,24 +181,76 @@ function changedFiles() {
   return files;
 }
 
+const keep = new EditKeep(new Set(byPath.keys()));
 let saveTimer = 0;
+let savedOnce = false;  // the first save of this page keeps the set it opened with in the history
+function saveNow() {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
+  keep.save(changedFiles(), savedOnce ? '' : 'as it was when the page opened');
+  savedOnce = true;
+  showHistory();
+}
 function saveSoon() {
   clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => {
-    try { localStorage.setItem(STORAGE_KEY, JSON.stringify({ files: changedFiles() })); } catch (e) { /* storage full or off */ }
-  }, 300);
+  saveTimer = setTimeout(saveNow, 300);
+}
+// A reload or a closed tab right after an edit still keeps it.
+window.addEventListener('pagehide', () => { if (saveTimer) saveNow(); });
+
+// The changed sources' tab names ("part 1 and group 0").
+function describe(files) {
+  const names = SOURCES.filter((s) => s.path in files).map((s) => s.label);
+  if (names.length <= 1) return names[0] || 'nothing';
+  return names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
 }
 
-function stored() {
-  try {
-    const data = JSON.parse(localStorage.getItem(STORAGE_KEY) || 'null');
-    if (!data || typeof data.files !== 'object' || !data.files) return {};
-    const files = {};
-    for (const [path, text] of Object.entries(data.files)) if (byPath.has(path) && typeof text === 'string') files[path] = text;
-    return files;
-  } catch (e) {
-    return {};
+// Every source's text from an edit set (the shipped text where it has none), handed to the program.
+function takeFiles(files) {
+  for (const [path, source] of byPath) {
+    const text = path in files ? files[path] : source.text;
+    if (texts.get(path) === text) continue;
+    texts.set(path, text);
+    if (ready) submit(path); else queueEdit(path);
   }
+  const path = current;
+  current = null;
+  states.clear();
+  open(path, false);
+}
+
+// The history below the editor: each earlier edit set with its time, what it changed and a restore button.
+function showHistory() {
+  const list = $('history-list');
+  list.textContent = '';
+  for (const entry of keep.history) {
+    const item = document.createElement('li');
+    const time = new Date(entry.time).toLocaleString();
+    item.append(`${time}: ${describe(entry.files)} changed (${entry.why}) `);
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = 'restore';
+    button.addEventListener('click', () => restoreEntry(entry));
+    item.append(button);
+    list.append(item);
+  }
+  $('history').hidden = !keep.history.length;
+}
+
+function restoreEntry(entry) {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
+  keep.save(changedFiles());
+  const kept = keep.replace(entry.files, 'before a restore');
+  takeFiles(entry.files);
+  showHistory();
+  note(`restored the edit of ${new Date(entry.time).toLocaleString()} (${describe(entry.files)} changed)` +
+    (kept ? '; the edit it replaced is in the history' : ''));
+}
+
+// The address bar without a link's fragment: a reload shows the latest work, not the link again.
+function leaveLink() {
+  if (location.hash) window.history.replaceState(null, '', location.href.replace(/#.*$/, ''));
 }
 
 function note(text, bad) {
@@ -253,28 +328,47 @@ const transport = new Transport({
 
 for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, audioContext);
 
-let restore = { files: {}, part: startPart, units: 0, paused: false };
+// What the page opens with: a link's edit (which becomes the current edit set,
+// the one it replaces kept in the history) or the saved edit; the message says which.
 async function readRestore() {
+  const fallback = { files: keep.files, part: startPart, units: 0, paused: false };
+  const saved = Object.keys(keep.files).length > 0;
+  let shared;
   try {
-    const shared = await decodeShare(location.hash, new Set(byPath.keys()));
-    if (shared) return shared;
+    shared = await decodeShare(location.hash, new Set(byPath.keys()));
   } catch (e) {
-    note(`the link's edit could not be read (${e.message}); starting from the saved edit`, true);
+    const why = e instanceof LinkError ? e.message : 'it is not one this page made';
+    leaveLink();
+    note(`the link's edit could not be read: ${why}; ` +
+      (saved ? `starting from the saved edit (${describe(keep.files)} changed)` : 'starting from the demo as it ships'), true);
+    return fallback;
   }
-  return { files: stored(), part: startPart, units: 0, paused: false };
+  if (!shared) return fallback;
+  leaveLink();
+  const kept = keep.replace(shared.files, 'before a shared link was opened');
+  const changed = Object.keys(shared.files).length;
+  note(`opened a shared link: ${changed ? describe(shared.files) + ' changed' : 'no source changed'}` +
+    (kept ? '; your earlier edit is in the history' : '') +
+    (shared.dropped.length ? `; left out: ${shared.dropped.join(', ')}` : ''), shared.dropped.length > 0);
+  return shared;
 }
+
+let restore = { files: {}, part: startPart, units: 0, paused: false };
+const restored = readRestore().then((r) => {
+  restore = r;
+  takeFiles(r.files);
+  if (restore.part !== startPart) open(firstScenePath(restore.part), false);
+  showHistory();
+});
 
 function onProgramReady() {
   const reference = JSON.parse(Module.UTF8ToString(call('edit_reference')));
   setReference(reference);
   setOperatorNames(reference.map((op) => op.name));
-  for (const [path, text] of Object.entries(restore.files)) {
-    texts.set(path, text);
-    submit(path);  // before the run starts: what stands is what gets built
-  }
-  current = null;
-  states.clear();
-  open(firstScenePath(restore.part));
+  ready = true;
+  submitQueued();  // before the run starts: what stands is what gets built
+  if (typedEarly) note('the edits made while the program loaded are applied');
+  showProblems();
   audioContext();
   canvas.focus();
   Module.callMain(['--part', String(restore.part + 1)]);
@@ -285,9 +379,18 @@ function onProgramReady() {
   });
 }
 
+// The part on screen; the open tab follows it when the tab is a scene.
+let onScreen = startPart, againAt = startPart;
+function followPart(st) {
+  if (!st.playing || st.part === onScreen) return;
+  onScreen = st.part;
+  if (byPath.get(current).item === 1 && current !== firstScenePath(st.part)) open(firstScenePath(st.part), false);
+}
+
 function frame() {
   if (started) {
     const st = programState();
+    followPart(st);
     transport.show(st, texts.get(firstScenePath(st.part)));
     if (waiting && st.applied > waiting.after) {
       // The program swapped the change in and drew a frame with it during the last
@@ -313,9 +416,16 @@ $('reset').addEventListener('click', () => {
 
 setUpProgram({
   canvas,
-  // The program's stderr carries its reload reports; problems of sources show in the editor.
-  printErr: (text) => console.warn(text),
-  ready: () => { readRestore().then((r) => { restore = r; onProgramReady(); }); },
+  // The program's stderr carries its reload reports (their timings go to the readout);
+  // problems of sources show in the editor.
+  printErr: (text) => {
+    if (/ reloaded in \d+ ms$/.test(text)) $('timing').textContent = text.replace(/^zemb: /, '');
+    else console.warn(text);
+  },
+  ready: () => { restored.then(onProgramReady); },
+  // "play again" resumes at the part on screen when the run ended.
+  ended: () => { againAt = programState().part; },
+  playedAgain: () => { transport.whenPlaying(() => transport.seek(againAt, 0)); },
 });
 
 open(firstScenePath(startPart));

@@ -20,8 +20,9 @@ export function resumeSound() {
 
 // Sets up window.Module; the page's script runs it before the program's script
 // loads. printErr: where the program's stderr goes; ready: called once the
-// program can be called; hideScreens: what else the page hides as a run starts.
-export function setUpProgram({ canvas, printErr, ready, hideScreens = () => {} }) {
+// program can be called; hideScreens: what else the page hides as a run starts;
+// ended: called as the end screen shows; playedAgain: when "play again" restarted the run.
+export function setUpProgram({ canvas, printErr, ready, hideScreens = () => {}, ended = () => {}, playedAgain = () => {} }) {
   const end = document.getElementById('end');
   window.Module = {
     canvas,
@@ -31,6 +32,7 @@ export function setUpProgram({ canvas, printErr, ready, hideScreens = () => {} }
     zembShowEnd: (code) => {
       document.getElementById('end-text').textContent = code === 1 ? 'the end' : 'stopped';
       end.hidden = false;
+      ended();
     },
     zembHideScreens: () => { end.hidden = true; hideScreens(); },
   };
@@ -39,6 +41,6 @@ export function setUpProgram({ canvas, printErr, ready, hideScreens = () => {} }
     e.stopPropagation();
     audioContext();
     if (!Module._zemb_play_again()) location.reload();
-    else canvas.focus();
+    else { canvas.focus(); playedAgain(); }
   });
 }

@@ -10,9 +10,13 @@ function toBase64Url(bytes) {
   return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 }
 
+// A fault of a link, in words the page shows as they are.
+export class LinkError extends Error {}
+
 function fromBase64Url(text) {
-  if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('the link is not one this page made');
-  const s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new LinkError('it holds characters a shared link never has');
+  let s;
+  try { s = atob(text.replace(/-/g, '+').replace(/_/g, '/')); } catch (e) { throw new LinkError('it is cut short or altered'); }
   const bytes = new Uint8Array(s.length);
   for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
   return bytes;
@@ -23,10 +27,12 @@ async function pipe(bytes, stream) {
   const parts = [];
   let size = 0;
   for (;;) {
-    const { done, value } = await reader.read();
+    let chunk;
+    try { chunk = await reader.read(); } catch (e) { throw new LinkError('its edit does not unpack (the link is cut short or altered)'); }
+    const { done, value } = chunk;
     if (done) break;
     size += value.length;
-    if (size > MAX_SHARED_BYTES) throw new Error('the link holds more than the page takes');
+    if (size > MAX_SHARED_BYTES) throw new LinkError(`it unpacks to more than the page takes (${MAX_SHARED_BYTES >> 20} MiB)`);
     parts.push(value);
   }
   const out = new Uint8Array(size);
@@ -41,21 +47,31 @@ export async function encodeShare(shared) {
   return 'z=' + toBase64Url(await pipe(json, new CompressionStream('deflate-raw')));
 }
 
-// The shared state of a fragment, checked; null when there is none; throws on a bad one.
+// The shared state of a fragment, checked; null when there is none; throws a
+// LinkError on a bad one. Files the page does not take are left out and named
+// in `dropped` ("PATH (why)").
 export async function decodeShare(fragment, knownPaths) {
   const m = /^#?z=(.*)$/.exec(fragment || '');
-  if (!m) return null;
+  if (!m) {
+    if (fragment && fragment !== '#') throw new LinkError('its fragment is not a shared edit (no "z=")');
+    return null;
+  }
   const bytes = await pipe(fromBase64Url(m[1]), new DecompressionStream('deflate-raw'));
-  const data = JSON.parse(new TextDecoder().decode(bytes));
-  if (!data || typeof data !== 'object' || data.v !== 1 || typeof data.files !== 'object' || !data.files)
-    throw new Error('the link is not one this page made');
-  const files = {};
+  let data;
+  try { data = JSON.parse(new TextDecoder().decode(bytes)); } catch (e) { throw new LinkError('its edit is not one this page made'); }
+  if (!data || typeof data !== 'object' || Array.isArray(data)) throw new LinkError('its edit is not one this page made');
+  if (data.v !== 1) throw new LinkError('its edit is of another version of this page');
+  if (typeof data.files !== 'object' || !data.files || Array.isArray(data.files))
+    throw new LinkError('its edit holds no files');
+  const files = {}, dropped = [];
   for (const [path, text] of Object.entries(data.files)) {
-    if (knownPaths.has(path) && typeof text === 'string') files[path] = text;
+    if (!knownPaths.has(path)) dropped.push(`${path} (no such source)`);
+    else if (typeof text !== 'string') dropped.push(`${path} (not text)`);
+    else files[path] = text;
   }
   const part = Number.isInteger(data.part) && data.part >= 0 && data.part < 6 ? data.part : 0;
   const units = typeof data.units === 'number' && data.units >= 0 && data.units < 25 ? data.units : 0;
-  return { files, part, units, paused: data.paused === true };
+  return { files, part, units, paused: data.paused === true, dropped };
 }
 
 // ---- zip (stored, not compressed: the sources are small) ----

@@ -1,10 +1,12 @@
-// The sound device in the browser: Web Audio. A ScriptProcessorNode asks for
-// the next buffer on the page's thread; we copy it from the looping ring,
-// count the bytes played, and then let the music refill the blocks the device
-// has left (there is no audio thread). The AudioContext itself is made by the
-// page on the user's click (browsers start sound only after a gesture) and
-// asked for 44,100 Hz; should the browser run it at another rate, the ring is
-// read at the matching step.
+// The sound device in the browser: Web Audio. An AudioWorklet node plays from
+// a short queue of buffers and asks the page's thread for the next one when
+// the queue runs low; we copy it from the looping ring, count the bytes played,
+// and then let the music refill the blocks the device has left (there is no
+// audio thread of ours). A browser without AudioWorklet gets a
+// ScriptProcessorNode that asks the same way. The AudioContext itself is made
+// by the page on the user's click (browsers start sound only after a gesture)
+// and asked for 44,100 Hz; should the browser run it at another rate, the ring
+// is read at the matching step.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -20,6 +22,9 @@ namespace {
 class WebAudioDevice;
 WebAudioDevice* gActive = nullptr;
 
+// Opens the context and, where there is one, loads the worklet's processor:
+// it plays queued [left, right] buffers and posts a request whenever fewer
+// than `low` frames are left and none is on its way.
 EM_JS(int, zembAudioOpen, (int rate), {
     var ctx = Module.zembAudioContext;
     if (!ctx) {
@@ -29,34 +34,76 @@ EM_JS(int, zembAudioOpen, (int rate), {
         Module.zembAudioContext = ctx;
     }
     if (ctx.state === 'suspended') ctx.resume();
+    if (ctx.audioWorklet && !Module.zembAudioWorklet) {
+        var code = "class ZembFeed extends AudioWorkletProcessor {" +
+            " constructor() { super(); this.queue = []; this.offset = 0; this.frames = 0; this.asked = false;" +
+            "  this.port.onmessage = (e) => { this.queue.push(e.data); this.frames += e.data[0].length; this.asked = false; }; }" +
+            " process(inputs, outputs) { const out = outputs[0], n = out[0].length; let done = 0;" +
+            "  while (done < n && this.queue.length) { const b = this.queue[0];" +
+            "   const take = Math.min(n - done, b[0].length - this.offset);" +
+            "   for (let c = 0; c < out.length; ++c) out[c].set(b[c].subarray(this.offset, this.offset + take), done);" +
+            "   done += take; this.offset += take; this.frames -= take;" +
+            "   if (this.offset === b[0].length) { this.queue.shift(); this.offset = 0; } }" +
+            "  if (this.frames < 6144 && !this.asked) { this.asked = true; this.port.postMessage(0); }" +
+            "  return true; } }" +
+            " registerProcessor('zemb-feed', ZembFeed);";
+        var url = URL.createObjectURL(new Blob([code], {type: 'application/javascript'}));
+        Module.zembAudioWorklet = ctx.audioWorklet.addModule(url).then(function() { return true; },
+                                                                        function() { return false; });
+    }
     return ctx.sampleRate | 0;
 });
 
 EM_JS(void, zembAudioStart, (), {
     var ctx = Module.zembAudioContext;
-    var frames = 4096;
-    if (!Module.zembAudioBuffers) Module.zembAudioBuffers = [Module._malloc(frames * 4), Module._malloc(frames * 4)];
+    var frames = 2048;
+    if (!Module.zembAudioBuffers) Module.zembAudioBuffers = [Module._malloc(4096 * 4), Module._malloc(4096 * 4)];
     var left = Module.zembAudioBuffers[0], right = Module.zembAudioBuffers[1];
-    var node = ctx.createScriptProcessor(frames, 0, 2);
-    node.onaudioprocess = function(e) {
-        var out = e.outputBuffer, n = Math.min(out.length, frames);
+    // The next `n` frames of the music as two new arrays, noting the loudest sample
+    // (a sign of life for tests and the console).
+    function next(n) {
         Module._zemb_audio_fill(left, right, n);
-        var l = HEAPF32.subarray(left >> 2, (left >> 2) + n);
-        out.getChannelData(0).set(l);
-        out.getChannelData(1).set(HEAPF32.subarray(right >> 2, (right >> 2) + n));
-        // The loudest sample so far, a sign of life for tests and the console.
+        var l = HEAPF32.slice(left >> 2, (left >> 2) + n), r = HEAPF32.slice(right >> 2, (right >> 2) + n);
         var peak = Module.zembAudioPeak || 0;
         for (var i = 0; i < n; i += 32) peak = Math.max(peak, Math.abs(l[i]));
         Module.zembAudioPeak = peak;
-    };
-    node.connect(ctx.destination);
-    Module.zembAudioNode = node;
+        return [l, r];
+    }
+    var run = (Module.zembAudioRun || 0) + 1;
+    Module.zembAudioRun = run;
     Module.zembAudioPlaying = true;
-    if (ctx.state === 'suspended') ctx.resume();
+    function connect(node) {
+        if (Module.zembAudioRun !== run) { node.disconnect(); return; }  // stopped before it could start
+        node.connect(ctx.destination);
+        Module.zembAudioNode = node;
+    }
+    (Module.zembAudioWorklet || Promise.resolve(false)).then(function(worklet) {
+        if (Module.zembAudioRun !== run) return;
+        if (worklet) {
+            var node = new AudioWorkletNode(ctx, 'zemb-feed', {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+            node.port.onmessage = function() {
+                if (Module.zembAudioRun !== run) return;
+                var b = next(frames);
+                node.port.postMessage(b, [b[0].buffer, b[1].buffer]);
+            };
+            connect(node);
+        } else {
+            var processor = ctx.createScriptProcessor(4096, 0, 2);
+            processor.onaudioprocess = function(e) {
+                var out = e.outputBuffer, b = next(Math.min(out.length, 4096));
+                out.getChannelData(0).set(b[0]);
+                out.getChannelData(1).set(b[1]);
+            };
+            connect(processor);
+        }
+        if (ctx.state === 'suspended') ctx.resume();
+    });
 });
 
 EM_JS(void, zembAudioStop, (), {
+    Module.zembAudioRun = (Module.zembAudioRun || 0) + 1;
     if (Module.zembAudioNode) {
+        if (Module.zembAudioNode.port) Module.zembAudioNode.port.onmessage = null;
         Module.zembAudioNode.onaudioprocess = null;
         Module.zembAudioNode.disconnect();
         Module.zembAudioNode = null;
