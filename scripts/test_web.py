@@ -501,6 +501,8 @@ def check_heavy(http_port, debug_port, wait, failures):
             failures.append(f"heavy: the program's check of the heavy group took {ms:.0f} ms ({report!r})")
         page.pump(0.5)
         failures.extend("heavy page console: " + e for e in page.errors)
+    except websocket.WebSocketTimeoutException:
+        failures.append("heavy: the page stopped answering for a minute")
     finally:
         page.ws.close()
         urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
