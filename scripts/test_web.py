@@ -29,6 +29,10 @@ takes the link's sources and leaves the work restorable from the history; the
 tab follows the part on screen, and play again after Esc resumes there; edits
 typed while the program's WebAssembly is held back are applied in order once it
 is ready. Neither page warns on the console in normal use.
+Then heavy content: a link whose texture group holds 230 blurs of 255 passes,
+and the same group typed into a running page, leave the page's main thread
+answering within 100 ms throughout (a 10 ms heartbeat's worst gap), and the
+group's refusal is shown at its line while the demo plays on.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
@@ -595,6 +599,114 @@ def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, w
     check_following(page, editor, failures)
 
 
+# The page's heartbeat: a 10 ms interval that keeps the longest gap between its
+# ticks, i.e. the longest the main thread was held.
+HEARTBEAT = ("window.zembBeat = {worst: 0, last: performance.now()};"
+             " setInterval(() => { const b = window.zembBeat, now = performance.now();"
+             " b.worst = Math.max(b.worst, now - b.last); b.last = now; }, 10);")
+HELD_MS = 100  # the longest the page may hold its main thread
+
+
+def heavy_group():
+    """A valid texture group that would take the page tens of seconds to build."""
+    return "textures\n" + "BlurOp dest=0 src=0 passes=255\n" * 230 + "keep 0\n"
+
+
+def share_fragment(files):
+    """The fragment a shared link carries (JSON, raw deflate, base64url), built here on its own."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = json.dumps({"v": 1, "files": files, "part": 0, "units": 0, "paused": False}).encode()
+    data = packer.compress(data) + packer.flush()
+    return "z=" + base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+def held_bound(ordinary):
+    """How long heavy content may hold the page, given the longest hold of the same page's ordinary
+    work: 100 ms on a quiet machine; on a busy one, where the ordinary frames alone take longer,
+    a few times those or two seconds (building the heavy group would take a quiet machine ~40 s)."""
+    return HELD_MS if ordinary <= HELD_MS / 2 else max(3 * ordinary, 2000)
+
+
+def check_heavy(http_port, debug_port, wait, failures):
+    """Heavy content from a link and from typing: refused at its line, the page answering throughout."""
+    group = "textures/group0.zsrc"
+    fragment = share_fragment({group: heavy_group()})
+    page = open_page(debug_port, "about:blank")
+    editor = Editor(page)
+    playing = "!!(window.zembEditor && zembEditor.programState().playing)"
+
+    def start(url):
+        page.call("Page.navigate", url="about:blank")  # a new document, not a jump to a fragment
+        page.pump(0.5)
+        page.call("Page.navigate", url=url)
+        started = editor.wait(playing, wait, 0.5)
+        page.pump(1.0)
+        return started, page.evaluate("zembBeat.worst")
+
+    try:
+        page.call("Page.bringToFront")  # a tab behind another gets its timers slowed to once a second
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=HEARTBEAT)
+        # The ordinary start (the shipped content), then the start from a link to the heavy group.
+        _, ordinary = start(f"http://127.0.0.1:{http_port}/edit.html?part=1")
+        started, worst = start(f"http://127.0.0.1:{http_port}/edit.html?part=1#{fragment}")
+        status, problems = page.evaluate("[document.getElementById('status').textContent, zembEditor.problems(%s)]"
+                                         % json.dumps(group))
+        print(f"test-web: heavy: a link of {len(fragment)} characters held the page at most {worst:.0f} ms"
+              f" (the ordinary start {ordinary:.0f} ms); status {status!r}")
+        if not started:
+            failures.append("heavy: the page with the heavy link never played")
+            return
+        if worst > held_bound(ordinary):
+            failures.append(f"heavy: the link held the page's main thread {worst:.0f} ms"
+                            f" (the ordinary start: {ordinary:.0f} ms)")
+        if not problems or problems[0]["line"] != 2 or "cost" not in problems[0]["reason"] \
+                or group + ":2:" not in status:
+            failures.append(f"heavy: the link's refusal is not shown at its line ({status!r}, {problems})")
+
+        # The same group typed into the running page: first with a slip on line 2 (the editor takes in
+        # the long text; nothing builds), then the one key that makes it a valid group, against the
+        # page's ordinary frames just before.
+        broken = heavy_group().replace("passes=255", "passes=25x", 1)
+        page.evaluate("(() => { zembEditor.open(%s); const v = zembEditor.view;"
+                      " v.dispatch({changes: {from: 0, to: v.state.doc.length, insert: %s},"
+                      " userEvent: 'input.type'}); })()" % (json.dumps(group), json.dumps(broken)))
+        editor.wait("zembEditor.problems(%s).length > 0" % json.dumps(group), 10, 0.1)
+        page.pump(2.0)
+        page.evaluate("zembBeat.worst = 0")
+        page.pump(3.0)
+        ordinary = page.evaluate("zembBeat.worst")
+        page.evaluate("zembBeat.worst = 0")
+        editor.replace(group, "passes=25x", "passes=255")
+        refused = editor.wait("(zembEditor.problems(%s)[0] || {reason: ''}).reason.includes('cost')"
+                              % json.dumps(group), 10, 0.1)
+        page.pump(2.0)
+        worst, status, state = page.evaluate("[zembBeat.worst, document.getElementById('status').textContent,"
+                                             " zembEditor.programState()]")
+        print(f"test-web: heavy: typed, it held the page at most {worst:.0f} ms (its ordinary frames"
+              f" {ordinary:.0f} ms); status {status!r}")
+        if worst > held_bound(ordinary):
+            failures.append(f"heavy: the typed group held the page's main thread {worst:.0f} ms"
+                            f" (its ordinary frames: {ordinary:.0f} ms)")
+        if not refused or group + ":2:" not in status or not state["playing"]:
+            failures.append(f"heavy: the typed group's refusal is not shown ({status!r}, {state})")
+        # What the refusal itself costs the main thread: the program's check of the heavy group.
+        check = ("(() => { const text = %s; const size = Module.lengthBytesUTF8(text) + 1;"
+                 " const p = Module._malloc(size); Module.stringToUTF8(text, p, size); const t = performance.now();"
+                 " const r = Module.UTF8ToString(Module._zemb_edit_source(0, 0, p)); const ms = performance.now() - t;"
+                 " Module._free(p); return [ms, r]; })()" % json.dumps(heavy_group()))
+        ms, report = min(page.evaluate(check) for _ in range(3))
+        print(f"test-web: heavy: the program refuses the heavy group in {ms:.1f} ms: {report.strip()!r}")
+        if ms > HELD_MS or not report.startswith("2\t") or "cost" not in report:
+            failures.append(f"heavy: the program's check of the heavy group took {ms:.0f} ms ({report!r})")
+        page.pump(0.5)
+        failures.extend("heavy page console: " + e for e in page.errors)
+    except websocket.WebSocketTimeoutException:
+        failures.append("heavy: the page stopped answering for a minute")
+    finally:
+        page.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
 def native_textures(zembtool, content_dir, work):
     """The ten kept images of the desktop build, in texture number order."""
     images = []
@@ -712,7 +824,8 @@ def main():
     ap.add_argument("--web", default="out/web")
     ap.add_argument("--build", default="build")
     ap.add_argument("--wait", type=float, default=240, help="seconds to wait for the demo's first frame")
-    ap.add_argument("--pages", default="player,editor", help="which pages to test (player, editor)")
+    ap.add_argument("--pages", default="player,editor,heavy",
+                    help="which pages to test (player, editor, heavy: heavy content in the editor)")
     args = ap.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     shots = os.path.join(args.web, "test-web")
@@ -748,6 +861,8 @@ def main():
         if "editor" in pages:
             check_editor(page, http_port, debug_port, args.wait, shots, failures,
                          os.path.join(args.build, "zembtool"), work)
+        if "heavy" in pages:
+            check_heavy(http_port, debug_port, args.wait, failures)
         page.pump(0.5)
         for error in page.errors:
             failures.append("console: " + error)

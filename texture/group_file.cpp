@@ -31,8 +31,9 @@ std::string checkParams(const Operator& op, std::uint8_t type) {
     return {};
 }
 
-// Walks the records; returns the position after the last one, or null with `error` set.
-const std::uint8_t* checkStream(std::span<const std::uint8_t> bytes, std::string& error) {
+// Walks the records, adding up their cost; returns the position after the
+// last one, or null with `error` set.
+const std::uint8_t* checkStream(std::span<const std::uint8_t> bytes, int& cost, std::string& error) {
     const std::uint8_t* base = bytes.data();
     const std::uint8_t* end = base + bytes.size();
     if (bytes.empty()) {
@@ -66,6 +67,14 @@ const std::uint8_t* checkStream(std::span<const std::uint8_t> bytes, std::string
             error = at(offset, fault);
             return nullptr;
         }
+        const int opCost = operatorCost(*op, type);
+        if (cost + opCost > kGroupCostLimit) {
+            error = at(offset, std::string(operatorClassName(type)) + " brings the group's cost to " +
+                                   std::to_string(cost + opCost) + " image passes, beyond the limit of " +
+                                   std::to_string(kGroupCostLimit));
+            return nullptr;
+        }
+        cost += opCost;
         pos = read.next;
     }
     return pos;
@@ -89,6 +98,12 @@ std::string checkKeepList(std::span<const std::uint8_t> keep, std::size_t offset
 }
 
 }  // namespace
+
+int operatorCost(const Operator& op, std::uint8_t type) {
+    if (type == BlurOp::kType) return op.paramByte(2) > 1 ? op.paramByte(2) : 1;
+    if (type == CellsOp::kType) return 1 + (op.paramByte(1) + 10 + 7) / 8;
+    return 1;
+}
 
 unsigned slotParamMask(std::uint8_t type) {
     // Parameter 0 is always the destination (or the slot changed in place).
@@ -114,7 +129,7 @@ unsigned slotParamMask(std::uint8_t type) {
 
 GroupFile parseGroupFile(std::span<const std::uint8_t> bytes) {
     GroupFile file;
-    const std::uint8_t* streamEnd = checkStream(bytes, file.error);
+    const std::uint8_t* streamEnd = checkStream(bytes, file.cost, file.error);
     if (!streamEnd) return file;
     const std::size_t streamSize = static_cast<std::size_t>(streamEnd - bytes.data());
     file.group.stream = bytes.first(streamSize);

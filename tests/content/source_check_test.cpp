@@ -60,6 +60,10 @@ TEST(SourceCheckTest, ProblemsAreAtTheirSourceLines) {
          "expected a scene (the file starts with 'scene')"},
         {kModifierOnAnotherMesh, StreamKind::TextureGroup, 1,
          "expected a texture group (the file starts with 'textures')"},
+        // Found by the group reader: the blur on line 4 takes the group past its cost
+        // (1 + 100 + 28 = 129 image passes, the limit is 128).
+        {"textures\nPlasmaOp 0 1 2 #ffffff\nBlurOp 1 0 100\nBlurOp 2 1 28\nkeep 2\n", {}, 4,
+         "BlurOp brings the group's cost to 129 image passes, beyond the limit of 128"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -369,6 +369,12 @@ function onProgramReady() {
   submitQueued();  // before the run starts: what stands is what gets built
   if (typedEarly) note('the edits made while the program loaded are applied');
   showProblems();
+  // A restored source that does not stand (say, a group beyond the cost limit) is not built: say so.
+  const refused = Object.keys(restore.files).find((path) => (problems.get(path) || []).length);
+  if (refused) {
+    const first = problems.get(refused)[0];
+    note(`${refused}:${first.line}: ${first.reason} — not built; the shipped version plays instead`, true);
+  }
   audioContext();
   canvas.focus();
   Module.callMain(['--part', String(restore.part + 1)]);
