@@ -9,6 +9,7 @@
 
 #include "app/web/edit_session.h"
 #include "app/web/page_run.h"
+#include "content/asm/echo_text.h"
 #include "content/asm/reference.h"
 
 namespace {
@@ -35,7 +36,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zemb_edit_source(int item, int index
     const auto kind = item == 1 ? zemb::ContentItem::Scene : zemb::ContentItem::TextureGroup;
     std::string out;
     for (const zemb::SourceProblem& p : zemb::edit::editSource(kind, index, text))
-        out += std::to_string(p.line) + "\t" + p.reason + "\n";
+        out += std::to_string(p.line) + "\t" + zemb::contentasm::escapeControls(p.reason) + "\n";  // one line each
     return handBack(out);
 }
 

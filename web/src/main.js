@@ -13,7 +13,7 @@ import {
 } from '@codemirror/view';
 
 import { authoringAids, setReference } from './authoring.js';
-import { problemMessages, showProblemsIn } from './problems.js';
+import { parseProblemReport, problemMessages, showProblemsIn } from './problems.js';
 import { audioContext, setUpProgram } from './program.js';
 import { decodeShare, encodeShare, zipFiles } from './share.js';
 import { SOURCES } from './sources.js';
@@ -53,10 +53,7 @@ function withString(text, f) {
 function submit(path) {
   const source = byPath.get(path);
   const report = withString(texts.get(path), (ptr) => Module.UTF8ToString(call('edit_source', source.item, source.index, ptr)));
-  const list = report.split('\n').filter(Boolean).map((line) => {
-    const tab = line.indexOf('\t');
-    return { line: parseInt(line.slice(0, tab), 10) || 1, reason: line.slice(tab + 1) };
-  });
+  const list = parseProblemReport(report);
   problems.set(path, list);
   return list;
 }
