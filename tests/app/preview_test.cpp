@@ -59,7 +59,7 @@ protected:
     DemoRuntime runtime{nullptr};
     DemoDriver driver{device, DemoServices{}};
     QueuedChanges queue;
-    PreviewController preview{device, driver, runtime, &queue, 640, 480};
+    PreviewController preview{device, driver, runtime, &queue};
 };
 
 TEST_F(PreviewRequests, SeekAndPauseTakeEffectAtTheNextFrame) {

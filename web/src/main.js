@@ -59,13 +59,15 @@ function submit(path) {
 }
 
 function programState() {
-  if (!started) return { playing: false, part: 0, units: 0, paused: false, loop: false, gamma: true, applied: 0, error: '' };
+  if (!started) {
+    return { playing: false, part: 0, units: 0, paused: false, loop: false, gamma: true, status: false, applied: 0, error: '' };
+  }
   const text = Module.UTF8ToString(call('edit_state'));
   const [numbers, error] = text.split('\t');
   const n = numbers.split(' ').map(Number);
   return {
     playing: !!n[0], part: n[1], units: n[2], paused: !!n[3], loop: !!n[4], gamma: !!n[5], applied: n[6],
-    appliedMs: n[7], error,
+    appliedMs: n[7], status: !!n[8], error,
   };
 }
 
