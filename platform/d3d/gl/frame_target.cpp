@@ -314,13 +314,15 @@ void FrameTarget::readBack(GLuint framebuffer, int width, int height, const Chan
                            const FrameReader& reader) {
     // Bytes read back through the ramp's levels had no gamma pass: the layer goes on here.
     const bool layered = levels && !layer_.empty();
+    const auto handOver = [&] {
+        if (layered) blendTopLayer(frame_, layer_);
+        reader(frame_);
+    };
     if (!readOverlapped_) {
         PixelReadBack::readNow(framebuffer, width, height, levels, frame_);
-        if (layered) blendTopLayer(frame_, layer_);
-        reader(frame_);
+        handOver();
     } else if (readBack_.readOverlapped(framebuffer, width, height, levels, frame_)) {
-        if (layered) blendTopLayer(frame_, layer_);
-        reader(frame_);
+        handOver();
     }
 }
 
