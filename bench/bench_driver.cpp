@@ -45,6 +45,7 @@ public:
     ULONG Release() override { return 0; }
     bool setFrameReader(FrameReader, int, FrameReadTiming) override { return false; }
     void flushFrameReader() override {}
+    void setTopLayer(const TopLayer&) override {}
     void finish() override {}
 };
 

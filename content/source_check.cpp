@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/asm/echo_text.h"
 #include "content/registry/register_operators.h"
 #include "scene/scene_check.h"
 #include "texture/group_file.h"
@@ -51,6 +52,8 @@ SourceCheck checkSource(const std::string& text, std::optional<contentasm::Strea
         return check;
     }
     check.problems = streamProblems(outcome.result);
+    // Each reason is one line, whatever text of the stream it repeats.
+    for (SourceProblem& p : check.problems) p.reason = contentasm::escapeControls(p.reason);
     check.result = std::move(outcome.result);
     return check;
 }

@@ -505,6 +505,8 @@ def check_editor(page, http_port, debug_port, wait, shots, failures, zembtool, w
     if not editor.wait(f"zembEditor.problems({json.dumps(scene)}).length === 0", 3):
         failures.append("editor: the mended line is still marked")
 
+    check_overlay_and_echo(page, editor, shot, scene, failures)
+
     # A texture group edit: the slab's bronze (texture 2) tinted blue.
     editor.key("P")
     page.evaluate("Module._zemb_edit_seek(0, 14)")
@@ -705,6 +707,67 @@ def check_heavy(http_port, debug_port, wait, failures):
     finally:
         page.ws.close()
         urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
+def bright_share(png, box, level=200):
+    """Share of the pixels inside box (left, top, right, bottom) whose three channels are all above `level`."""
+    width, height, channels, rows = decode_png(png)
+    left, top = max(0, int(box[0])), max(0, int(box[1]))
+    right, bottom = min(width, int(box[2])), min(height, int(box[3]))
+    if right <= left or bottom <= top:
+        return -1
+    bright = 0
+    for y in range(top, bottom):
+        row = rows[y]
+        for x in range(left, right):
+            if min(row[x * channels:x * channels + 3]) > level:
+                bright += 1
+    return bright / ((right - left) * (bottom - top))
+
+
+def check_overlay_and_echo(page, editor, shot, scene, failures):
+    """The status overlay over a picture the gamma ramp holds black (a part's first moment, where the ramp
+    fades in from zero) shows white text, and its button shows it on; a string with newline escapes
+    repeated in a message gives one problem at its own line."""
+    if not editor.state()["paused"]:
+        editor.key("P")
+    page.evaluate("Module._zemb_edit_seek(0, 0)")
+    page.pump(0.5)
+    rect = page.evaluate("(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();"
+                         " return [r.left, r.top, r.width / c.width]; })()")
+    left, top, scale = rect
+    corner = (left, top, left + 320 * scale, top + 60 * scale)
+    dark = bright_share(shot("ramp-at-zero"), corner)
+    editor.key("T")
+    page.pump(0.5)
+    lit = bright_share(shot("status-overlay"), corner)
+    pressed = page.evaluate("[...document.querySelectorAll('#transport button')]"
+                            ".some((b) => b.textContent === 'status' && b.classList.contains('on'))")
+    print(f"test-web: editor: status overlay text {lit:.2%} bright in the canvas corner ({dark:.2%} without it);"
+          f" its button {'on' if pressed else 'not on'}")
+    if lit < 0.01 or dark > 0.001:
+        failures.append(f"editor: the status overlay's text is not legible over the ramp ({lit:.2%} bright pixels,"
+                        f" {dark:.2%} before)")
+    if not pressed:
+        failures.append("editor: the status button does not show its on state")
+    editor.key("T")
+    page.pump(0.3)
+    if page.evaluate("[...document.querySelectorAll('#transport button')]"
+                     ".some((b) => b.textContent === 'status' && b.classList.contains('on'))"):
+        failures.append("editor: the status button stays on after the overlay is switched off")
+    editor.key("P")
+
+    echoed = 'power "x\\n3\\x09this line is fine\\n200\\x09and another"'
+    line = editor.replace(scene, "power 24", echoed)
+    editor.wait(f"zembEditor.problems({json.dumps(scene)}).length > 0", 3)
+    problems = page.evaluate(f"zembEditor.problems({json.dumps(scene)})")
+    print(f"test-web: editor: a string with newline escapes in a message: {problems}")
+    if len(problems) != 1 or problems[0]["line"] != line or "\n" in problems[0]["reason"]:
+        failures.append(f"editor: an echoed string's newlines split its problem into {len(problems)} reports"
+                        f" ({problems}), expected one at line {line}")
+    editor.replace(scene, echoed, "power 24")
+    if not editor.wait(f"zembEditor.problems({json.dumps(scene)}).length === 0", 3):
+        failures.append("editor: the mended line is still marked after the echoed string")
 
 
 def native_textures(zembtool, content_dir, work):

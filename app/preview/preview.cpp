@@ -60,8 +60,8 @@ double musicSecondsAtClock(int partIndex, float clockUnits) {
 }
 
 PreviewController::PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime,
-                                     ContentChangeSource* changes, int width, int height)
-    : driver_(driver), runtime_(runtime), changes_(changes), width_(width), height_(height) {
+                                     ContentChangeSource* changes)
+    : driver_(driver), runtime_(runtime), changes_(changes) {
     runtime_.setOverlay([this, &device] { drawOverlay(device); });
 }
 
@@ -207,6 +207,6 @@ std::vector<OverlayLine> PreviewController::overlayLines() const {
     return lines;
 }
 
-void PreviewController::drawOverlay(RenderDevice& device) { overlay_.draw(device, overlayLines(), width_, height_); }
+void PreviewController::drawOverlay(RenderDevice& device) { overlay_.draw(device, overlayLines()); }
 
 }  // namespace zemb

@@ -33,10 +33,9 @@ double musicSecondsAtClock(int partIndex, float clockUnits);
 
 class PreviewController {
 public:
-    // `changes` may be null (--preview without --watch). Width and height: the back buffer's.
-    // The overlay is drawn through `device` from the runtime's overlay step.
-    PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime, ContentChangeSource* changes,
-                      int width, int height);
+    // `changes` may be null (--preview without --watch). The overlay goes to
+    // `device` from the runtime's overlay step.
+    PreviewController(RenderDevice& device, DemoDriver& driver, DemoRuntime& runtime, ContentChangeSource* changes);
 
     // Main thread: a key pressed in the main window. Queued for the next frame.
     void keyDown(int key);
@@ -54,6 +53,8 @@ public:
     void drawOverlay(RenderDevice& device);
 
     bool paused() const { return paused_; }
+    // Whether the status overlay is on (T).
+    bool statusShown() const { return status_; }
     // Where the timeline stands (clock units into the part), paused or not.
     float partTime() const;
 
@@ -73,7 +74,6 @@ private:
     DemoRuntime& runtime_;
     ContentChangeSource* changes_;
     ReloadListener reloadListener_;
-    int width_, height_;
     std::mutex keysMutex_;
     std::vector<Request> keys_;
     bool paused_ = false;

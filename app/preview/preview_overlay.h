@@ -1,6 +1,7 @@
-// The preview's text overlay: a few lines drawn over the frame's top-left
-// corner (status, reload errors). Draws through the render device inside the
-// frame the driver opened and puts the fixed render states back afterwards.
+// The preview's text overlay: a few lines over the frame's top-left corner
+// (status, reload errors). The device lays it over each presented frame after
+// the gamma ramp, so the text stays legible whatever the ramp does; one
+// overlay pixel covers one frame pixel at any render size.
 #pragma once
 
 #include <string>
@@ -17,19 +18,16 @@ struct OverlayLine {
 
 class PreviewOverlay {
 public:
-    ~PreviewOverlay();
-    // Draws `lines` (nothing when empty). The text is rasterised again only when it changes.
-    void draw(RenderDevice& device, const std::vector<OverlayLine>& lines, int screenWidth, int screenHeight);
+    // Shows `lines` from this frame on (none when empty). The text is
+    // rasterised and handed to the device again only when it changes.
+    void draw(RenderDevice& device, const std::vector<OverlayLine>& lines);
 
 private:
-    bool upload(RenderDevice& device, const std::vector<OverlayLine>& lines);
-
-    IDirect3DTexture8* texture_ = nullptr;
-    IDirect3DVertexBuffer8* quad_ = nullptr;
     std::vector<OverlayLine> shown_;
+    bool handedOver_ = false;
 };
 
-// The overlay's texture size.
+// The overlay's largest size: at most kOverlayHeight / kOverlayLineHeight lines.
 constexpr int kOverlayWidth = 1024;
 constexpr int kOverlayHeight = 128;
 constexpr int kOverlayLineHeight = 20;

@@ -11,7 +11,6 @@
 #include "app/runtime/run_start.h"
 #include "app/run/picture_options.h"
 #include "app/preview/preview.h"
-#include "app/shell/display_settings.h"
 #include "app/shell/shell.h"
 #include "platform/audio/audio_device.h"
 
@@ -39,9 +38,7 @@ int demoThread(const Options& options) {
     beginRun(*o.driver, RunStart{options.startPart, options.startTime});
     if (options.previewKeys()) {
         if (options.watch) o.watcher = std::make_unique<ContentWatcher>(options.contentDir);
-        const DisplaySettings& settings = displaySettings();
-        o.preview = std::make_unique<PreviewController>(*renderDevice(), *o.driver, *o.runtime, o.watcher.get(),
-                                                        settings.width, settings.height);
+        o.preview = std::make_unique<PreviewController>(*renderDevice(), *o.driver, *o.runtime, o.watcher.get());
         o.keyTarget.store(o.preview.get(), std::memory_order_release);
     }
     for (;;) {

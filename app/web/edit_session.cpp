@@ -8,7 +8,6 @@
 #include "app/preview/preview.h"
 #include "app/runtime/demo_runtime.h"
 #include "app/shell/device_setup.h"
-#include "app/shell/display_settings.h"
 #include "music/ignored_commands.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
@@ -60,10 +59,8 @@ void accept(ContentItem item, int index, std::vector<std::uint8_t> bytes) {
 
 void startPreview(DemoDriver& driver, DemoRuntime& runtime) {
     Session& s = session();
-    const DisplaySettings& settings = displaySettings();
     s.driver = &driver;
-    s.preview = std::make_unique<PreviewController>(*renderDevice(), driver, runtime, &s.queue, settings.width,
-                                                    settings.height);
+    s.preview = std::make_unique<PreviewController>(*renderDevice(), driver, runtime, &s.queue);
     s.preview->setReloadListener([](const ContentChange&, const std::string& error, double ms) {
         ++session().applied;
         session().appliedMs = ms;
@@ -148,6 +145,7 @@ SessionState state() {
     out.paused = s.preview->paused();
     out.loop = s.driver->loopPart();
     out.gamma = s.driver->gammaEnabled();
+    out.status = s.preview->statusShown();
     return out;
 }
 

@@ -38,6 +38,7 @@ struct SessionState {
     int part = 0;          // 0..5
     float units = 0;       // clock units into the part
     bool paused = false, loop = false, gamma = true;
+    bool status = false;   // the status overlay is on
     int applied = 0;       // changes swapped in so far
     double appliedMs = 0;  // the last one: milliseconds from its check to the end of its swap
     std::string lastError; // why the last change did not stand ("" when it did)

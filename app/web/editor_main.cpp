@@ -9,6 +9,7 @@
 
 #include "app/web/edit_session.h"
 #include "app/web/page_run.h"
+#include "content/asm/echo_text.h"
 #include "content/asm/reference.h"
 
 namespace {
@@ -35,7 +36,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zemb_edit_source(int item, int index
     const auto kind = item == 1 ? zemb::ContentItem::Scene : zemb::ContentItem::TextureGroup;
     std::string out;
     for (const zemb::SourceProblem& p : zemb::edit::editSource(kind, index, text))
-        out += std::to_string(p.line) + "\t" + p.reason + "\n";
+        out += std::to_string(p.line) + "\t" + zemb::contentasm::escapeControls(p.reason) + "\n";  // one line each
     return handBack(out);
 }
 
@@ -59,13 +60,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zemb_edit_seek(int part, double units) {
 }
 
 // The run's state: playing, part, clock units, paused, loop, gamma, changes
-// applied, the last one's milliseconds from check to swap; then its error (or "") after a tab.
+// applied, the last one's milliseconds from check to swap, status overlay on; then its error
+// (or "") after a tab.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zemb_edit_state() {
     const zemb::edit::SessionState s = zemb::edit::state();
     char numbers[128];
-    std::snprintf(numbers, sizeof numbers, "%d %d %.4f %d %d %d %d %.1f\t", s.playing ? 1 : 0, s.part,
+    std::snprintf(numbers, sizeof numbers, "%d %d %.4f %d %d %d %d %.1f %d\t", s.playing ? 1 : 0, s.part,
                   static_cast<double>(s.units), s.paused ? 1 : 0, s.loop ? 1 : 0, s.gamma ? 1 : 0, s.applied,
-                  s.appliedMs);
+                  s.appliedMs, s.status ? 1 : 0);
     return handBack(numbers + s.lastError);
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "content/asm/content_asm.h"
+#include "content/asm/echo_text.h"
 #include "content/asm/record_asm.h"
 #include "content/asm/value_text.h"
 #include "ops/operator_classes.h"
@@ -452,9 +453,11 @@ AsmOutcome assemble(const std::string& text, const std::string& fileName) {
         }
         outcome.ok = true;
     } catch (const SourceError& e) {
+        // The reason may repeat source text (a string with a newline escape in
+        // it): escaped, it stays one line.
         outcome.errorLine = e.line;
-        outcome.errorReason = e.what();
-        outcome.error = fileName + ":" + std::to_string(e.line) + ": " + e.what();
+        outcome.errorReason = escapeControls(e.what());
+        outcome.error = fileName + ":" + std::to_string(e.line) + ": " + outcome.errorReason;
     }
     return outcome;
 }

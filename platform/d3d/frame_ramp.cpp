@@ -1,8 +1,31 @@
 #include "platform/d3d/frame_ramp.h"
 
+#include <algorithm>
+
 namespace zemb {
 
 namespace {
+
+std::uint8_t over(std::uint8_t top, std::uint8_t below, std::uint32_t alpha) {
+    return std::uint8_t((top * alpha + below * (255u - alpha) + 127u) / 255u);
+}
+
+// Blends the layer over pixels whose red, green and blue sit at byte offsets r, g, b.
+void blendOver(std::uint8_t* pixels, int pitch, int width, int height, const TopLayer& layer, int r, int g, int b) {
+    if (layer.empty() || !pixels) return;
+    const int w = std::min(width, layer.width), h = std::min(height, layer.height);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* p = pixels + std::ptrdiff_t(y) * pitch;
+        const std::uint8_t* l = layer.bgra.data() + std::size_t(y) * std::size_t(layer.width) * 4;
+        for (int x = 0; x < w; ++x, p += 4, l += 4) {
+            const std::uint32_t a = l[3];
+            if (a == 0) continue;
+            p[b] = over(l[0], p[b], a);
+            p[g] = over(l[1], p[g], a);
+            p[r] = over(l[2], p[r], a);
+        }
+    }
+}
 
 std::uint8_t level(WORD entry) { return std::uint8_t((std::uint32_t(entry) * 255u + 32767u) / 65535u); }
 
@@ -40,6 +63,15 @@ void copyBgrxToRgba(const std::uint8_t* pixels, int pitch, int width, int height
             rgba[3] = 255;
         }
     }
+}
+
+void blendTopLayerBgrx(std::uint8_t* pixels, int pitch, int width, int height, const TopLayer& layer) {
+    blendOver(pixels, pitch, width, height, layer, 2, 1, 0);
+}
+
+void blendTopLayer(FrameImage& frame, const TopLayer& layer) {
+    if (frame.rgba.size() < std::size_t(frame.width) * std::size_t(frame.height) * 4) return;
+    blendOver(frame.rgba.data(), frame.width * 4, frame.width, frame.height, layer, 0, 1, 2);
 }
 
 }  // namespace zemb

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/d3d/d3d8_types.h"
+#include "platform/d3d/frame_image.h"
 
 namespace zemb {
 
@@ -25,5 +26,11 @@ void applyRampToBgrx(std::uint8_t* pixels, int pitch, int width, int height, con
 // pixel, alpha 255), through the ramp when `tables` is not null.
 void copyBgrxToRgba(const std::uint8_t* pixels, int pitch, int width, int height, const RampTables* tables,
                     std::uint8_t* rgba);
+
+// Blends `layer` (its alpha, not premultiplied) over rows of blue, green,
+// red, x pixels or over an RGBA frame, top-left corners together, clipped to
+// the frame: out = (layer x a + frame x (255 - a)) / 255, rounded.
+void blendTopLayerBgrx(std::uint8_t* pixels, int pitch, int width, int height, const TopLayer& layer);
+void blendTopLayer(FrameImage& frame, const TopLayer& layer);
 
 }  // namespace zemb

@@ -107,6 +107,12 @@ public:
     // cannot overlap hands each frame out during its own Present.
     virtual bool setFrameReader(FrameReader reader, int downsample = 1,
                                 FrameReadTiming timing = FrameReadTiming::AtPresent) = 0;
+    // Lays `layer` over every presented frame from now on, after the gamma
+    // ramp (where the frame itself carries the ramp: a display's own ramp
+    // would tint it too), clipped to the frame; an empty layer removes it.
+    // The device keeps a copy. Text drawn this way stays legible whatever the
+    // ramp does to the picture.
+    virtual void setTopLayer(const TopLayer& layer) = 0;
     // Hands the reader the frame still being read back (overlapped timing), if any.
     virtual void flushFrameReader() = 0;
     // Waits until the renderer has carried out everything issued so far (timing).

@@ -385,6 +385,11 @@ bool TraceDevice::setFrameReader(FrameReader reader, int downsample, FrameReadTi
     return inner_ && inner_->setFrameReader(std::move(reader), downsample, timing);
 }
 
+void TraceDevice::setTopLayer(const TopLayer& layer) {
+    record("setTopLayer", {double(layer.width), double(layer.height)});
+    if (inner_) inner_->setTopLayer(layer);
+}
+
 void TraceDevice::flushFrameReader() {
     if (inner_) inner_->flushFrameReader();
 }

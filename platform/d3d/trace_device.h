@@ -96,6 +96,7 @@ public:
     bool setFrameReader(FrameReader reader, int downsample = 1,
                         FrameReadTiming timing = FrameReadTiming::AtPresent) override;
     void flushFrameReader() override;
+    void setTopLayer(const TopLayer& layer) override;
     void finish() override;
 
     class Texture;

@@ -59,7 +59,7 @@ protected:
     DemoRuntime runtime{nullptr};
     DemoDriver driver{device, DemoServices{}};
     QueuedChanges queue;
-    PreviewController preview{device, driver, runtime, &queue, 640, 480};
+    PreviewController preview{device, driver, runtime, &queue};
 };
 
 TEST_F(PreviewRequests, SeekAndPauseTakeEffectAtTheNextFrame) {
@@ -83,6 +83,40 @@ TEST_F(PreviewRequests, SeekAndPauseTakeEffectAtTheNextFrame) {
     preview.beforeFrame();
     EXPECT_FLOAT_EQ(preview.partTime(), 3.5f);
     EXPECT_TRUE(driver.loopPart());
+}
+
+// The overlay reaches the device as its top layer (laid over the frame after
+// the gamma ramp): the status lines when T turns them on, nothing when off,
+// and no new layer while the lines stay the same.
+TEST_F(PreviewRequests, TheStatusOverlayGoesToTheDeviceAsItsTopLayer) {
+    auto layers = [&] {
+        std::vector<std::pair<double, double>> sizes;
+        for (const TraceCall& c : device.callsNamed("setTopLayer")) sizes.emplace_back(c.args.at(0), c.args.at(1));
+        device.clearCalls();
+        return sizes;
+    };
+    using Sizes = std::vector<std::pair<double, double>>;
+    preview.drawOverlay(device);
+    EXPECT_EQ(layers(), (Sizes{{0, 0}})) << "none at first";
+    preview.drawOverlay(device);
+    EXPECT_EQ(layers(), Sizes{}) << "unchanged: not handed over again";
+
+    preview.request(PreviewAction::Status);
+    preview.request(PreviewAction::Pause);  // the status line then holds still
+    preview.beforeFrame();
+    EXPECT_TRUE(preview.statusShown());
+    preview.drawOverlay(device);
+    const Sizes shown = layers();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, kOverlayWidth);
+    EXPECT_GE(shown[0].second, kOverlayLineHeight);
+    EXPECT_EQ(int(shown[0].second) % kOverlayLineHeight, 0) << "whole lines";
+
+    preview.request(PreviewAction::Status);
+    preview.beforeFrame();
+    EXPECT_FALSE(preview.statusShown());
+    preview.drawOverlay(device);
+    EXPECT_EQ(layers(), (Sizes{{0, 0}})) << "off again";
 }
 
 TEST_F(PreviewRequests, EachTakenChangeIsReportedToTheListener) {

@@ -55,6 +55,14 @@ TEST(SourceCheckTest, ProblemsAreAtTheirSourceLines) {
         {kModifierOnAnotherMesh, {}, 13, "object 2 modifier: SpikesOp targets slot 1, not its object's mesh in slot 2"},
         // Found by the assembler.
         {"scene\nobject\n  generator NoSuchOp\nend\n", {}, 3, "unknown operator 'NoSuchOp'"},
+        // Source text repeated in the reason stays on one line: a newline or tab
+        // written into a string (or a raw control character) shows as its escape.
+        {"scene\nbpm \"x\\n3\\x09this line is fine\\n200\\x09and another\"\n", {}, 2,
+         "bpm takes a number of beats per minute from 1 to 1000, not 'x\\x0a3\\tthis line is fine\\x0a200\\tand "
+         "another'"},
+        {"scene\nobject\n  generator \"Box\\x0d\\x0a1\\x09fake\"\nend\n", {}, 3,
+         "unknown operator 'Box\\x0d\\x0a1\\tfake'"},
+        {"scene\n\x0b\n", {}, 2, "unexpected character '\\x0b'"},
         // A source of the other kind.
         {"textures\nPlasmaOp 0 1 2 #ffffff\nkeep 0\n", StreamKind::Scene, 1,
          "expected a scene (the file starts with 'scene')"},

@@ -84,6 +84,28 @@ double litShare(const std::string& xwd, int fromColumn = 0, int toColumn = -1, i
     return double(lit) / (double(to - from) * height);
 }
 
+// Share of the pixels of an xwd screenshot (32-bit ZPixmap) in the rectangle
+// from (x0, y0) up to (x1, y1) (exclusive) whose three colour bytes are all
+// above `level`; -1 when unreadable or the rectangle is not inside.
+double brightShare(const std::string& xwd, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
+                   int level) {
+    if (xwd.size() < 100) return -1;
+    const std::uint32_t headerSize = bigEndian(xwd, 0), width = bigEndian(xwd, 16), height = bigEndian(xwd, 20),
+                        byteOrder = bigEndian(xwd, 28), bytesPerLine = bigEndian(xwd, 48), colours = bigEndian(xwd, 76);
+    const std::size_t data = headerSize + std::size_t(colours) * 12;
+    if (bytesPerLine < width * 4 || xwd.size() < data + std::size_t(bytesPerLine) * height) return -1;
+    if (x0 >= x1 || y0 >= y1 || x1 > width || y1 > height) return -1;
+    std::size_t bright = 0;
+    for (std::uint32_t y = y0; y < y1; ++y) {
+        for (std::uint32_t x = x0; x < x1; ++x) {
+            const std::size_t at = data + std::size_t(y) * bytesPerLine + std::size_t(x) * 4 + (byteOrder ? 1 : 0);
+            bright += std::uint8_t(xwd[at]) > level && std::uint8_t(xwd[at + 1]) > level &&
+                      std::uint8_t(xwd[at + 2]) > level;
+        }
+    }
+    return double(bright) / (double(x1 - x0) * (y1 - y0));
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -226,6 +248,37 @@ TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
     EXPECT_LT(changedShare(edited, broken), 0.2) << "the scene stays";
     EXPECT_NE(slurp(dir_ / "err").find("NoSuchOp"), std::string::npos);
     EXPECT_TRUE(trim(slurp(dir_ / "code")).empty()) << "the demo keeps running";
+
+    runCommand(x("xdotool key --window " + window_ + " Escape"));
+    ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
+    window_.clear();
+    EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+}
+
+// The preview's status overlay over a picture the gamma ramp keeps black (the
+// first moment of a part, where the ramp fades in from zero): its text is
+// laid over after the ramp, so it shows white on the dark band.
+TEST_F(WindowTest, PreviewStatusTextIsLegibleWhateverTheRamp) {
+    ASSERT_TRUE(launch("timeout 120 ", "--preview --windowed --mode 640x480", "Vindra Zemb Intro deluxe \\[part",
+                       60s))
+        << slurp(dir_ / "err");
+    for (const char* key : {"p", "r", "t"}) runCommand(x("xdotool key --window " + window_ + " " + key));
+    std::string shot;
+    double text = 0;
+    waitFor(
+        [&] {
+            shot = runCommand(x("xwd -silent -id " + window_)).out;
+            text = brightShare(shot, 0, 0, 320, 60, 200);
+            return text > 0.01;
+        },
+        5s);
+    // The overlay's corner holds white text pixels; the picture beside it stays black under the ramp.
+    EXPECT_GT(text, 0.01) << "no legible overlay text\n" << slurp(dir_ / "err");
+    EXPECT_EQ(brightShare(shot, 0, 200, 640, 480, 24), 0.0) << "the ramp is at zero";
+    runCommand(x("xdotool key --window " + window_ + " t"));
+    EXPECT_TRUE(waitFor(
+        [&] { return brightShare(runCommand(x("xwd -silent -id " + window_)).out, 0, 0, 320, 60, 200) == 0.0; }, 5s))
+        << "the status overlay goes again";
 
     runCommand(x("xdotool key --window " + window_ + " Escape"));
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));

@@ -2,6 +2,8 @@
 // frames read back overlapped with the next, and multisampling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +75,46 @@ TEST(PictureSizes, TheGammaRampAppliesAtAnySize) {
     EXPECT_EQ(frame.pixel(1279, 719)[0], 255 - 0x20);
     EXPECT_EQ(frame.pixel(1279, 719)[1], 0x40);
     EXPECT_EQ(frame.pixel(1279, 719)[2], 0x80);
+}
+
+// The top layer (a text overlay) goes over the frame after the ramp: a ramp
+// that turns the whole picture black leaves the layer's pixels as they are.
+TEST(PictureSizes, TheTopLayerGoesOverTheRampedFrame) {
+    auto device = makeDevice(320, 240);
+    ASSERT_TRUE(device);
+    D3DGAMMARAMP black{};
+    device->SetGammaRamp(0, &black);
+    // Blue, green, red, alpha: opaque white, half-covering red, clear, opaque blue;
+    // a second row of opaque green. Wider than the frame: clipped.
+    TopLayer layer;
+    layer.width = 400;
+    layer.height = 2;
+    layer.bgra.assign(size_t(layer.width) * 2 * 4, 0);
+    const std::uint8_t firstRow[] = {255, 255, 255, 255, 0, 0, 255, 128, 90, 90, 90, 0, 255, 0, 0, 255};
+    std::copy(std::begin(firstRow), std::end(firstRow), layer.bgra.begin());
+    for (int x = 0; x < layer.width; ++x) {
+        layer.bgra[size_t(layer.width + x) * 4 + 1] = 255;
+        layer.bgra[size_t(layer.width + x) * 4 + 3] = 255;
+    }
+    device->setTopLayer(layer);
+    struct Case {
+        int x, y;
+        std::uint8_t r, g, b;
+    };
+    const Case cases[] = {{0, 0, 255, 255, 255}, {1, 0, 128, 0, 0}, {2, 0, 0, 0, 0}, {3, 0, 0, 0, 255},
+                          {4, 0, 0, 0, 0},       {0, 1, 0, 255, 0}, {319, 1, 0, 255, 0}, {0, 2, 0, 0, 0}};
+    const FrameImage frame = presentRects(*device, {D3DRECT{0, 0, 320, 240}}, 0xFF808080u);
+    ASSERT_EQ(frame.width, 320);
+    for (const Case& c : cases) {
+        const std::uint8_t* p = frame.pixel(c.x, c.y);
+        EXPECT_EQ(p[0], c.r) << c.x << ", " << c.y;
+        EXPECT_EQ(p[1], c.g) << c.x << ", " << c.y;
+        EXPECT_EQ(p[2], c.b) << c.x << ", " << c.y;
+    }
+    device->setTopLayer(TopLayer{});
+    const FrameImage plain = presentRects(*device, {D3DRECT{0, 0, 320, 240}}, 0xFF808080u);
+    EXPECT_EQ(plain.pixel(0, 0)[0], 0) << "an empty layer removes it";
+    EXPECT_EQ(plain.pixel(0, 1)[1], 0);
 }
 
 TEST(Downsampling, FactorsMustDivideTheFrame) {

@@ -45,6 +45,35 @@ TEST(FrameRamp, AppliesInPlaceAndCopiesRowsByPitch) {
     EXPECT_EQ(frame[8], 9);  // padding untouched
 }
 
+// The layer over a frame: out = (layer x a + frame x (255 - a)) / 255, rounded;
+// each channel to its place in either byte order; clipped to the frame.
+TEST(FrameRamp, TheTopLayerBlendsOverTheFrameByItsAlpha) {
+    // Layer 3 x 2 (blue, green, red, alpha) over a frame 2 x 1.
+    TopLayer layer;
+    layer.width = 3;
+    layer.height = 2;
+    layer.bgra = {200, 100, 50, 255, /**/ 0, 0, 255, 51, /**/ 9, 9, 9, 255,
+                  9,   9,   9,  255, /**/ 9, 9, 9,   255, /**/ 9, 9, 9, 255};
+    // Frame pixels: blue 10, green 20, red 30 | blue 100, green 100, red 100; 4 bytes of padding.
+    std::vector<std::uint8_t> bgrx = {10, 20, 30, 7, 100, 100, 100, 7, 1, 2, 3, 4};
+    blendTopLayerBgrx(bgrx.data(), 12, 2, 1, layer);
+    // Second pixel: red (255 x 51 + 100 x 204) / 255 = 131; blue and green 100 x 204 / 255 = 80.
+    EXPECT_EQ(bgrx, (std::vector<std::uint8_t>{200, 100, 50, 7, 80, 80, 131, 7, 1, 2, 3, 4}));
+
+    FrameImage frame;
+    frame.width = 2;
+    frame.height = 1;
+    frame.rgba = {30, 20, 10, 255, 100, 100, 100, 255};
+    blendTopLayer(frame, layer);
+    EXPECT_EQ(frame.rgba, (std::vector<std::uint8_t>{50, 100, 200, 255, 131, 80, 80, 255}));
+
+    const std::vector<std::uint8_t> before = frame.rgba;
+    blendTopLayer(frame, TopLayer{});
+    layer.bgra.resize(8);  // fewer bytes than its size says: ignored
+    blendTopLayer(frame, layer);
+    EXPECT_EQ(frame.rgba, before);
+}
+
 TEST(FrameRamp, TheIdentityRampLeavesEveryLevel) {
     D3DGAMMARAMP ramp{};
     for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = WORD(i * 257);

@@ -13,7 +13,7 @@ import {
 } from '@codemirror/view';
 
 import { authoringAids, setReference } from './authoring.js';
-import { problemMessages, showProblemsIn } from './problems.js';
+import { parseProblemReport, problemMessages, showProblemsIn } from './problems.js';
 import { audioContext, setUpProgram } from './program.js';
 import { EditKeep } from './keep.js';
 import { LinkError, decodeShare, encodeShare, zipFiles } from './share.js';
@@ -54,22 +54,21 @@ function withString(text, f) {
 function submit(path) {
   const source = byPath.get(path);
   const report = withString(texts.get(path), (ptr) => Module.UTF8ToString(call('edit_source', source.item, source.index, ptr)));
-  const list = report.split('\n').filter(Boolean).map((line) => {
-    const tab = line.indexOf('\t');
-    return { line: parseInt(line.slice(0, tab), 10) || 1, reason: line.slice(tab + 1) };
-  });
+  const list = parseProblemReport(report);
   problems.set(path, list);
   return list;
 }
 
 function programState() {
-  if (!started) return { playing: false, part: 0, units: 0, paused: false, loop: false, gamma: true, applied: 0, error: '' };
+  if (!started) {
+    return { playing: false, part: 0, units: 0, paused: false, loop: false, gamma: true, status: false, applied: 0, error: '' };
+  }
   const text = Module.UTF8ToString(call('edit_state'));
   const [numbers, error] = text.split('\t');
   const n = numbers.split(' ').map(Number);
   return {
     playing: !!n[0], part: n[1], units: n[2], paused: !!n[3], loop: !!n[4], gamma: !!n[5], applied: n[6],
-    appliedMs: n[7], error,
+    appliedMs: n[7], status: !!n[8], error,
   };
 }
 

@@ -41,3 +41,19 @@ export function showProblemsIn(view, list) {
   view.dispatch(setDiagnostics(view.state, diagnostics));
   view.dispatch({ effects: setMessages.of(Decoration.set(widgets, true)) });
 }
+
+// The program's report of a source's problems ("LINE<tab>REASON" a line) as
+// [{line, reason}]. The program escapes line ends inside a reason; should a
+// line still come without its own "LINE<tab>" start, it belongs to the reason
+// before it and never becomes a report of its own.
+export function parseProblemReport(report) {
+  const list = [];
+  for (const text of report.split('\n')) {
+    if (!text) continue;
+    const m = /^(\d+)\t/.exec(text);
+    if (m) list.push({ line: parseInt(m[1], 10) || 1, reason: text.slice(m[0].length) });
+    else if (list.length) list[list.length - 1].reason += '\\x0a' + text;
+    else list.push({ line: 1, reason: text });
+  }
+  return list;
+}

@@ -26,7 +26,7 @@ export class Transport {
     this.restart = this.button(buttons, '⟲', 'restart the part (R)', () => this.key('restart'));
     this.loop = this.button(buttons, 'loop', 'loop the part (L)', () => this.key('loop'));
     this.gamma = this.button(buttons, 'gamma', 'the gamma ramp on or off (G)', () => this.key('gamma'));
-    this.button(buttons, 'status', 'the status overlay on the canvas (T)', () => this.key('status'));
+    this.status = this.button(buttons, 'status', 'the status overlay on the canvas (T)', () => this.key('status'));
     canvas.addEventListener('pointerdown', (e) => {
       const seekAt = (ev) => {
         const r = canvas.getBoundingClientRect();
@@ -64,6 +64,7 @@ export class Transport {
     this.pause.textContent = state.paused ? '▶' : '❚❚';
     this.loop.classList.toggle('on', state.loop);
     this.gamma.classList.toggle('on', state.gamma);
+    this.status.classList.toggle('on', state.status);
     this.draw(state, sceneText);
   }
 

@@ -39,7 +39,7 @@ HRESULT D3d8Device::EndScene() { return drawing_ ? device_->EndScene() : D3DERR_
 
 HRESULT D3d8Device::Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) {
     if (!drawing_) return D3DERR_DEVICELOST;
-    if (!deviceGamma_ || reader_) finishFrame();
+    if (!deviceGamma_ || reader_ || !topLayer_.empty()) finishFrame();
     return device_->Present(source, dest, overrideWindow, static_cast<const RGNDATA*>(dirtyRegion));
 }
 
@@ -53,6 +53,8 @@ void D3d8Device::finishFrame() {
     if (SUCCEEDED(back->LockRect(&locked, nullptr, 0))) {
         auto* pixels = static_cast<std::uint8_t*>(locked.pBits);
         if (!deviceGamma_) applyRampToBgrx(pixels, locked.Pitch, width, height, rampTables_);
+        // After the ramp on the frame; a display's own ramp tints it as well.
+        blendTopLayerBgrx(pixels, locked.Pitch, width, height, topLayer_);
         if (reader_) {
             frame_.width = width;
             frame_.height = height;
@@ -65,6 +67,8 @@ void D3d8Device::finishFrame() {
     }
     back->Release();
 }
+
+void D3d8Device::setTopLayer(const TopLayer& layer) { topLayer_ = layer; }
 
 void D3d8Device::SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) {
     if (!ramp) return;

@@ -56,6 +56,7 @@ public:
     bool setFrameReader(FrameReader reader, int downsample = 1,
                         FrameReadTiming timing = FrameReadTiming::AtPresent) override;
     void flushFrameReader() override {}
+    void setTopLayer(const TopLayer& layer) override;
     void finish() override {}
 
     // Successful resets after a loss (tests, diagnostics).
@@ -83,6 +84,7 @@ private:
     D3DGAMMARAMP ramp_{};
     RampTables rampTables_{};
     FrameReader reader_;
+    TopLayer topLayer_;
     FrameImage frame_;
 
     // Everything a reset loses, to set again (textures: every draw sets its material's anew).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d/frame_ramp.h"
 #include "platform/d3d/gl/downsampler.h"
 #include "platform/d3d/gl/fit_rect.h"
 #include "platform/d3d/gl/gl_context.h"
@@ -16,13 +17,22 @@ namespace {
 // Each channel's 8-bit level indexes that channel's 256 ramp entries.
 const std::string kGammaFragment = std::string(kGlslHeader) + R"(uniform sampler2D uFrame;
 uniform sampler2D uRamp;
+uniform sampler2D uLayer;
+uniform ivec2 uLayerSize;
 out vec4 fragColor;
 void main() {
-    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 c = texelFetch(uFrame, at, 0).rgb;
     ivec3 level = clamp(ivec3(floor(c * 255.0 + 0.5)), ivec3(0), ivec3(255));
-    fragColor = vec4(texelFetch(uRamp, ivec2(level.r, 0), 0).r,
-                     texelFetch(uRamp, ivec2(level.g, 0), 0).g,
-                     texelFetch(uRamp, ivec2(level.b, 0), 0).b, 1.0);
+    vec3 ramped = vec3(texelFetch(uRamp, ivec2(level.r, 0), 0).r,
+                       texelFetch(uRamp, ivec2(level.g, 0), 0).g,
+                       texelFetch(uRamp, ivec2(level.b, 0), 0).b);
+    // The top layer goes over the ramped picture (GL row 0 is the top row here too).
+    if (at.x < uLayerSize.x && at.y < uLayerSize.y) {
+        vec4 top = texelFetch(uLayer, at, 0);
+        ramped = mix(ramped, top.rgb, top.a);
+    }
+    fragColor = vec4(ramped, 1.0);
 }
 )";
 
@@ -73,8 +83,8 @@ FrameTarget::FrameTarget() = default;
 
 FrameTarget::~FrameTarget() {
     downsampler_.reset();
-    GLuint textures[] = {backColour_, finalColour_, rampTexture_, linearColour_, linearRampTexture_};
-    glDeleteTextures(5, textures);
+    GLuint textures[] = {backColour_, finalColour_, rampTexture_, linearColour_, linearRampTexture_, layerTexture_};
+    glDeleteTextures(6, textures);
     GLuint renderbuffers[] = {backDepth_, sampledColour_};
     glDeleteRenderbuffers(2, renderbuffers);
     GLuint framebuffers[] = {backFramebuffer_, finalFramebuffer_, sampledFramebuffer_, linearFramebuffer_};
@@ -123,8 +133,41 @@ bool FrameTarget::createGammaPass(std::string* error) {
     glUseProgram(gammaProgram_);
     glUniform1i(glGetUniformLocation(gammaProgram_, "uFrame"), 0);
     glUniform1i(glGetUniformLocation(gammaProgram_, "uRamp"), 1);
+    glUniform1i(glGetUniformLocation(gammaProgram_, "uLayer"), 2);
+    layerSizeLocation_ = glGetUniformLocation(gammaProgram_, "uLayerSize");
+    layerTexture_ = makeTexture(GL_RGBA8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE);
     glGenVertexArrays(1, &vertexArray_);
     return true;
+}
+
+void FrameTarget::setTopLayer(const TopLayer& layer) {
+    layer_.width = layer.empty() ? 0 : layer.width;
+    layer_.height = layer.empty() ? 0 : layer.height;
+    layer_.bgra.assign(layer.bgra.begin(), layer.bgra.begin() + std::ptrdiff_t(layer_.width) * layer_.height * 4);
+    layerDirty_ = true;
+}
+
+// The layer's texture, as RGBA bytes; the pass's uniform gets its size (0 x 0
+// in linear light, where the filtered frames for readers go: they have no layer).
+void FrameTarget::uploadLayer(bool linear) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindSampler(2, 0);
+    glBindTexture(GL_TEXTURE_2D, layerTexture_);
+    if (layerDirty_ && !layer_.empty()) {
+        std::vector<std::uint8_t> rgba(layer_.bgra.size());
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+            rgba[i] = layer_.bgra[i + 2];
+            rgba[i + 1] = layer_.bgra[i + 1];
+            rgba[i + 2] = layer_.bgra[i];
+            rgba[i + 3] = layer_.bgra[i + 3];
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layer_.width, layer_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+    }
+    layerDirty_ = false;
+    const bool shown = !linear && !layer_.empty();
+    glUniform2i(layerSizeLocation_, shown ? layer_.width : 0, shown ? layer_.height : 0);
 }
 
 void FrameTarget::bindForDrawing() {
@@ -227,6 +270,7 @@ void FrameTarget::gammaPass(GLuint framebuffer, bool linear) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(gammaProgram_);
+    uploadLayer(linear);
     glActiveTexture(GL_TEXTURE1);
     glBindSampler(1, 0);
     if (linear)
@@ -268,11 +312,17 @@ void FrameTarget::readFiltered(const FrameReader& reader) {
 // The frame is stored upside down: GL's row 0 is already the top row.
 void FrameTarget::readBack(GLuint framebuffer, int width, int height, const ChannelLevels* levels,
                            const FrameReader& reader) {
+    // Bytes read back through the ramp's levels had no gamma pass: the layer goes on here.
+    const bool layered = levels && !layer_.empty();
+    const auto handOver = [&] {
+        if (layered) blendTopLayer(frame_, layer_);
+        reader(frame_);
+    };
     if (!readOverlapped_) {
         PixelReadBack::readNow(framebuffer, width, height, levels, frame_);
-        reader(frame_);
+        handOver();
     } else if (readBack_.readOverlapped(framebuffer, width, height, levels, frame_)) {
-        reader(frame_);
+        handOver();
     }
 }
 

@@ -42,6 +42,9 @@ public:
     void bindForDrawing();
     // Keeps the ramp; the next present applies it.
     void setGammaRamp(const D3DGAMMARAMP& ramp);
+    // Keeps a copy of the layer the gamma pass lays over the ramped frame
+    // (readers of filtered frames get them without it); empty: none.
+    void setTopLayer(const TopLayer& layer);
     // The shape of the display mode a window shows the frame in, as a monitor
     // stretches any mode over its screen: the frame fills the largest centred
     // area of that shape. 0 x 0: the frame's own shape.
@@ -66,6 +69,7 @@ private:
     bool createGammaPass(std::string* error);
     void uploadRamp();
     void uploadLinearRamp();
+    void uploadLayer(bool linear);
     bool ensureLinearTarget();
     void gammaPass(GLuint framebuffer, bool linear);
     void resolveSamples();
@@ -92,6 +96,10 @@ private:
     std::array<std::uint16_t, 256 * 4> ramp_{};
     ChannelLevels rampLevels_{};  // the ramp as the gamma pass applies it to 8-bit levels
     bool rampDirty_ = true;
+    TopLayer layer_;
+    GLuint layerTexture_ = 0;
+    GLint layerSizeLocation_ = -1;
+    bool layerDirty_ = false;
     FrameImage frame_;
 };
 

@@ -250,6 +250,8 @@ void GlDevice::SetGammaRamp(DWORD, const D3DGAMMARAMP* ramp) {
     if (ramp) impl_->frame->setGammaRamp(*ramp);
 }
 
+void GlDevice::setTopLayer(const TopLayer& layer) { impl_->frame->setTopLayer(layer); }
+
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS8* caps) {
     if (!caps) return D3DERR_INVALIDCALL;
     *caps = impl_->caps;

@@ -74,6 +74,7 @@ public:
     bool setFrameReader(FrameReader reader, int downsample = 1,
                         FrameReadTiming timing = FrameReadTiming::AtPresent) override;
     void flushFrameReader() override;
+    void setTopLayer(const TopLayer& layer) override;
     // What the window shows after each Present, read back before the buffers
     // swap: the whole drawable with the stretched frame, row 0 at the top
     // (tests). Nothing headless. Null stops it.
