@@ -165,7 +165,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             captureOnlyGiven = true;
         }
         else if (name == "--mode") {
-            if (!(o.mode = parseMode(*value))) return fail("bad --mode '" + *value + "' (expected WxH or WxH:bpp, bpp 32, 16 or 15)");
+            o.mode = parseMode(*value);
+            if (!o.mode || o.mode->width < kMinModeWidth || o.mode->height < kMinModeHeight)
+                return fail("bad --mode '" + *value + "' (expected WxH or WxH:bpp, from " + std::to_string(kMinModeWidth) +
+                            "x" + std::to_string(kMinModeHeight) + ", bpp 32, 16 or 15)");
         } else if (name == "--geometry-detail") {
             const auto detail = parseDetail(*value);
             if (!detail) return fail("bad --geometry-detail '" + *value + "' (expected high or low)");
@@ -241,7 +244,7 @@ std::string usageText() {
            "Escape quits, space skips to the next part.\n"
            "\n"
            "  --mode WxH[:bpp]          use this display mode and skip the set-up dialog\n"
-           "                            (bpp 32, 16 or 15; default 32)\n"
+           "                            (from 320x240; bpp 32, 16 or 15; default 32)\n"
            "  --windowed                play in a window instead of full screen\n"
            "  --headless                no window and no sound: render offscreen in real time\n"
            "                            and print the title line once a second; with\n"

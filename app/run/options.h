@@ -20,6 +20,8 @@ struct RenderSize {
 // Frame sizes a capture's --size accepts: even, from 320 x 240 to 7680 x 4320.
 constexpr int kMinCaptureWidth = 320, kMinCaptureHeight = 240;
 constexpr int kMaxCaptureWidth = 7680, kMaxCaptureHeight = 4320;
+// The smallest mode --mode accepts: the picture needs at least 320 x 240 pixels.
+constexpr int kMinModeWidth = 320, kMinModeHeight = 240;
 // The largest --supersample and --msaa values.
 constexpr int kMaxSupersample = 4;
 constexpr int kMaxMsaa = 16;
