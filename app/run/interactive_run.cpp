@@ -1,6 +1,7 @@
 #include "app/run/interactive_run.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/shell/display_settings.h"
 #include "app/shell/shell.h"
 #include "platform/audio/audio_device.h"
+#include "platform/system/capture_interrupt.h"
 
 namespace zemb {
 
@@ -50,10 +52,23 @@ int demoThread(const Options& options) {
     }
 }
 
+// Ctrl-C and SIGTERM end the demo the way Escape does (display and sound go
+// with the process), with the exit code a shell gives for the signal. The
+// handlers only set a flag; a watcher thread acts on it, whether the dialog,
+// the loading screen or the demo is showing.
+void endOnInterrupt() {
+    static CaptureInterrupt interrupt;  // installed for the rest of the process
+    std::thread([] {
+        while (!CaptureInterrupt::received()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        exitProcess(CaptureInterrupt::exitCode());
+    }).detach();
+}
+
 }  // namespace
 
 int runInteractive(const Options& options, const ContentFiles* content, ShellPlatform& platform) {
     selectAudioOutput(AudioOutputKind::Automatic);
+    endOnInterrupt();
 
     ShellConfig config;
     config.mode = options.mode;
