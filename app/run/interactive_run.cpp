@@ -15,6 +15,7 @@
 #include "app/shell/display_settings.h"
 #include "app/shell/shell.h"
 #include "platform/audio/audio_device.h"
+#include "platform/d3d/frame_ramp.h"
 #include "platform/system/capture_interrupt.h"
 
 namespace zemb {
@@ -68,6 +69,7 @@ void endOnInterrupt() {
 
 int runInteractive(const Options& options, const ContentFiles* content, ShellPlatform& platform) {
     selectAudioOutput(AudioOutputKind::Automatic);
+    setRampPlace(options.frameRamp ? RampPlace::Frame : RampPlace::Device);
     endOnInterrupt();
 
     ShellConfig config;

@@ -150,7 +150,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         const bool takesValue = name == "--mode" || name == "--geometry-detail" || name == "--capture" ||
                                 name == "--fps" || name == "--seconds" || name == "--start-part" ||
                                 name == "--start-time" || name == "--content" || name == "--render-size" ||
-                                name == "--size" || name == "--supersample" || name == "--msaa";
+                                name == "--size" || name == "--supersample" || name == "--msaa" ||
+                                name == "--ramp";
         if (!takesValue && args.hasAttachedValue()) return fail("option '" + name + "' takes no value");
         std::optional<std::string> value;
         if (takesValue && !(value = args.value())) return fail("option '" + name + "' needs a value");
@@ -218,6 +219,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             if (!factor) return fail("bad --supersample '" + *value + "' (expected 1 to 4)");
             capture.supersample = *factor;
             captureOnlyGiven = true;
+        } else if (name == "--ramp") {
+            if (*value != "device" && *value != "frame")
+                return fail("bad --ramp '" + *value + "' (expected device or frame)");
+            o.frameRamp = *value == "frame";
         } else if (name == "--msaa") {
             const auto samples = parseWholeNumber(*value, 1, kMaxMsaa);
             if (!samples) return fail("bad --msaa '" + *value + "' (expected 1 to 16 samples per pixel)");
@@ -274,6 +279,9 @@ std::string usageText() {
            "  --render-size WxH|native  render the picture at this size instead of 640x480;\n"
            "                            native: the pixels of the window's picture area\n"
            "  --msaa N                  N samples per pixel (2 to 16, as the renderer offers)\n"
+           "  --ramp device|frame       full screen, the gamma ramp goes on the display where\n"
+           "                            it takes one (device, the default), or always on the\n"
+           "                            frame itself, so screen recordings show it (frame)\n"
            "    --force                 capture into a folder that holds an earlier capture:\n"
            "                            its frames and music.wav are removed first\n"
            "  --trace                   write debug output to stderr\n"

@@ -54,6 +54,7 @@ struct Options {
     std::string contentDir;  // --content DIR: content read from DIR ("" : the embedded content)
     bool watch = false;      // --watch: reload DIR's files when they change (needs --content)
     bool preview = false;    // --preview: the preview keys without watching
+    bool frameRamp = false;  // --ramp frame: the gamma ramp on the frame even where the display has one
     int startPart = 1;       // --start-part P, 1..6 (every mode)
     double startTime = 0;    // --start-time T: seconds into the first part, 0 <= T < 12.5
     bool previewKeys() const { return watch || preview; }

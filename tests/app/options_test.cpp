@@ -178,6 +178,29 @@ TEST(Options, ModeSizeLimits) {
     }
 }
 
+TEST(Options, RampPlace) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;
+        bool frameRamp;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", false},
+        {{"--ramp", "device"}, "", false},
+        {{"--ramp=frame"}, "", true},
+        {{"--ramp", "frame", "--mode", "640x480"}, "", true},
+        {{"--ramp", "screen"}, "bad --ramp 'screen' (expected device or frame)", false},
+        {{"--ramp"}, "option '--ramp' needs a value", false},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions p = parse(c.args);
+        EXPECT_EQ(p.error, c.error) << (c.args.empty() ? "" : c.args[0]);
+        if (c.error.empty()) {
+            EXPECT_EQ(p.options.frameRamp, c.frameRamp) << (c.args.empty() ? "" : c.args.back());
+        }
+    }
+}
+
 TEST(Options, ContentWatchAndPreview) {
     auto p = parse({"--content", "mydemo"});
     ASSERT_TRUE(p.error.empty()) << p.error;

@@ -276,6 +276,24 @@ TEST_F(WindowTest, WatchShowsAnEditedColourAndKeepsRunningOnABrokenFile) {
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
 }
 
+// --ramp frame, full screen: the gamma ramp is in the pixels of the screen. Paused,
+// the screen holds still; G (ramp off) then changes most of it.
+TEST_F(WindowTest, AFrameRampShowsOnTheScreen) {
+    ASSERT_TRUE(launch("timeout 120 ", "--mode 640x480 --ramp frame --preview --start-time 4",
+                       "Vindra Zemb Intro deluxe \\[part", 60s))
+        << slurp(dir_ / "err");
+    std::this_thread::sleep_for(1s);
+    runCommand(x("xdotool key --window " + window_ + " p"));
+    std::this_thread::sleep_for(1s);
+    const std::string ramped = runCommand(x("xwd -root -silent")).out;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(changedShare(ramped, runCommand(x("xwd -root -silent")).out), 0.01) << "paused";
+    runCommand(x("xdotool key --window " + window_ + " g"));
+    std::this_thread::sleep_for(1s);
+    const std::string raw = runCommand(x("xwd -root -silent")).out;
+    EXPECT_GT(changedShare(ramped, raw), 0.3) << slurp(dir_ / "err");
+}
+
 // A 16:9 mode in its window: the 640 x 480 picture is stretched over the whole
 // window (a round object stays round: see the shaped-window checks of
 // window_tests), with no bars at the sides.
