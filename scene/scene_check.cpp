@@ -72,7 +72,10 @@ public:
             problem(walk.fault->offset, walk.fault->message);
         } else {
             references();
-            if (walk.end != size_) problem(walk.end, std::to_string(size_ - walk.end) + " bytes after the last object");
+            if (walk.end != size_) {
+                const std::size_t extra = size_ - walk.end;
+                problem(walk.end, std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the last object");
+            }
         }
         return std::move(problems_);
     }

@@ -385,8 +385,9 @@ int runCapture(const CaptureRequest& request) {
         }
         cleanUp(target);
     }
-    std::fprintf(stderr, "zemb: captured %lld frames (%.1f s at %d fps) in %.1f s: %.2fx real time\n",
-                 static_cast<long long>(run.frames), run.seconds, options.fps, run.wallSeconds,
+    std::fprintf(stderr, "zemb: captured %lld %s (%.1f s at %d fps) in %.1f s: %.2fx real time\n",
+                 static_cast<long long>(run.frames), run.frames == 1 ? "frame" : "frames", run.seconds, options.fps,
+                 run.wallSeconds,
                  run.wallSeconds > 0 ? run.seconds / run.wallSeconds : 0.0);
     std::printf("%s\n", options.out.c_str());
     return 0;

@@ -102,8 +102,9 @@ bool prepareFrameFolder(const std::string& folder, bool force, std::string& erro
     std::vector<std::string> ours, others;
     for (const std::string& name : directoryEntries(folder)) (isCaptureFile(name) ? ours : others).push_back(name);
     if (!force && !(ours.empty() && others.empty())) {
-        error = folder + " is not empty (" + std::to_string(ours.size() + others.size()) +
-                " entries): give an empty or new folder, or --force to replace the frames of an earlier capture";
+        const std::size_t entries = ours.size() + others.size();
+        error = folder + " is not empty (" + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+                "): give an empty or new folder, or --force to replace the frames of an earlier capture";
         return false;
     }
     for (const std::string& name : ours) removeFile(folder + "/" + name);

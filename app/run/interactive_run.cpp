@@ -1,6 +1,7 @@
 #include "app/run/interactive_run.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/preview/preview.h"
 #include "app/shell/shell.h"
 #include "platform/audio/audio_device.h"
+#include "platform/d3d/frame_ramp.h"
+#include "platform/system/capture_interrupt.h"
 
 namespace zemb {
 
@@ -47,10 +50,24 @@ int demoThread(const Options& options) {
     }
 }
 
+// Ctrl-C and SIGTERM end the demo the way Escape does (display and sound go
+// with the process), with the exit code a shell gives for the signal. The
+// handlers only set a flag; a watcher thread acts on it, whether the dialog,
+// the loading screen or the demo is showing.
+void endOnInterrupt() {
+    static CaptureInterrupt interrupt;  // installed for the rest of the process
+    std::thread([] {
+        while (!CaptureInterrupt::received()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        exitProcess(CaptureInterrupt::exitCode());
+    }).detach();
+}
+
 }  // namespace
 
 int runInteractive(const Options& options, const ContentFiles* content, ShellPlatform& platform) {
     selectAudioOutput(AudioOutputKind::Automatic);
+    setRampPlace(options.frameRamp ? RampPlace::Frame : RampPlace::Device);
+    endOnInterrupt();
 
     ShellConfig config;
     config.mode = options.mode;

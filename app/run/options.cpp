@@ -150,7 +150,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         const bool takesValue = name == "--mode" || name == "--geometry-detail" || name == "--capture" ||
                                 name == "--fps" || name == "--seconds" || name == "--start-part" ||
                                 name == "--start-time" || name == "--content" || name == "--render-size" ||
-                                name == "--size" || name == "--supersample" || name == "--msaa";
+                                name == "--size" || name == "--supersample" || name == "--msaa" ||
+                                name == "--ramp";
         if (!takesValue && args.hasAttachedValue()) return fail("option '" + name + "' takes no value");
         std::optional<std::string> value;
         if (takesValue && !(value = args.value())) return fail("option '" + name + "' needs a value");
@@ -165,7 +166,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             captureOnlyGiven = true;
         }
         else if (name == "--mode") {
-            if (!(o.mode = parseMode(*value))) return fail("bad --mode '" + *value + "' (expected WxH or WxH:bpp, bpp 32, 16 or 15)");
+            o.mode = parseMode(*value);
+            if (!o.mode || o.mode->width < kMinModeWidth || o.mode->height < kMinModeHeight)
+                return fail("bad --mode '" + *value + "' (expected WxH or WxH:bpp, from " + std::to_string(kMinModeWidth) +
+                            "x" + std::to_string(kMinModeHeight) + ", bpp 32, 16 or 15)");
         } else if (name == "--geometry-detail") {
             const auto detail = parseDetail(*value);
             if (!detail) return fail("bad --geometry-detail '" + *value + "' (expected high or low)");
@@ -215,6 +219,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
             if (!factor) return fail("bad --supersample '" + *value + "' (expected 1 to 4)");
             capture.supersample = *factor;
             captureOnlyGiven = true;
+        } else if (name == "--ramp") {
+            if (*value != "device" && *value != "frame")
+                return fail("bad --ramp '" + *value + "' (expected device or frame)");
+            o.frameRamp = *value == "frame";
         } else if (name == "--msaa") {
             const auto samples = parseWholeNumber(*value, 1, kMaxMsaa);
             if (!samples) return fail("bad --msaa '" + *value + "' (expected 1 to 16 samples per pixel)");
@@ -241,7 +249,7 @@ std::string usageText() {
            "Escape quits, space skips to the next part.\n"
            "\n"
            "  --mode WxH[:bpp]          use this display mode and skip the set-up dialog\n"
-           "                            (bpp 32, 16 or 15; default 32)\n"
+           "                            (from 320x240; bpp 32, 16 or 15; default 32)\n"
            "  --windowed                play in a window instead of full screen\n"
            "  --headless                no window and no sound: render offscreen in real time\n"
            "                            and print the title line once a second; with\n"
@@ -271,6 +279,9 @@ std::string usageText() {
            "  --render-size WxH|native  render the picture at this size instead of 640x480;\n"
            "                            native: the pixels of the window's picture area\n"
            "  --msaa N                  N samples per pixel (2 to 16, as the renderer offers)\n"
+           "  --ramp device|frame       full screen, the gamma ramp goes on the display where\n"
+           "                            it takes one (device, the default), or always on the\n"
+           "                            frame itself, so screen recordings show it (frame)\n"
            "    --force                 capture into a folder that holds an earlier capture:\n"
            "                            its frames and music.wav are removed first\n"
            "  --trace                   write debug output to stderr\n"

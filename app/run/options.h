@@ -20,6 +20,8 @@ struct RenderSize {
 // Frame sizes a capture's --size accepts: even, from 320 x 240 to 7680 x 4320.
 constexpr int kMinCaptureWidth = 320, kMinCaptureHeight = 240;
 constexpr int kMaxCaptureWidth = 7680, kMaxCaptureHeight = 4320;
+// The smallest mode --mode accepts: the picture needs at least 320 x 240 pixels.
+constexpr int kMinModeWidth = 320, kMinModeHeight = 240;
 // The largest --supersample and --msaa values.
 constexpr int kMaxSupersample = 4;
 constexpr int kMaxMsaa = 16;
@@ -52,6 +54,7 @@ struct Options {
     std::string contentDir;  // --content DIR: content read from DIR ("" : the embedded content)
     bool watch = false;      // --watch: reload DIR's files when they change (needs --content)
     bool preview = false;    // --preview: the preview keys without watching
+    bool frameRamp = false;  // --ramp frame: the gamma ramp on the frame even where the display has one
     int startPart = 1;       // --start-part P, 1..6 (every mode)
     double startTime = 0;    // --start-time T: seconds into the first part, 0 <= T < 12.5
     bool previewKeys() const { return watch || preview; }

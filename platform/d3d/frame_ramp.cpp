@@ -1,6 +1,7 @@
 #include "platform/d3d/frame_ramp.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace zemb {
 
@@ -27,9 +28,14 @@ void blendOver(std::uint8_t* pixels, int pitch, int width, int height, const Top
     }
 }
 
+std::atomic<RampPlace> gRampPlace{RampPlace::Device};
+
 std::uint8_t level(WORD entry) { return std::uint8_t((std::uint32_t(entry) * 255u + 32767u) / 65535u); }
 
 }  // namespace
+
+void setRampPlace(RampPlace place) { gRampPlace.store(place); }
+RampPlace rampPlace() { return gRampPlace.load(); }
 
 RampTables rampTables(const D3DGAMMARAMP& ramp) {
     RampTables tables;

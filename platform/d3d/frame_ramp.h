@@ -12,6 +12,13 @@
 
 namespace zemb {
 
+// Where a full-screen device puts the gamma ramp: on the display when the
+// display takes it (Device, the default), or always on the frame (Frame:
+// screen recorders and screenshots then see the ramped colours too).
+enum class RampPlace { Device, Frame };
+void setRampPlace(RampPlace place);
+RampPlace rampPlace();
+
 // The ramp as three tables of 8-bit levels (red, green, blue).
 struct RampTables {
     std::array<std::uint8_t, 256> red{}, green{}, blue{};

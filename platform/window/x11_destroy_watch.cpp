@@ -16,6 +16,10 @@ struct Watched {
     unsigned long xWindow = 0;
     bool lost = false;      // the server no longer knows it
     bool reported = false;  // takeExternallyDestroyedWindow has handed it out
+    // X windows SDL made for this window before the current one: SDL replaces
+    // a window's X window when it changes the window's kind (no window manager
+    // needed), and the old one's destruction and errors are no loss.
+    std::vector<unsigned long> replaced;
 };
 
 std::mutex gMutex;
@@ -24,23 +28,52 @@ std::vector<Watched> gWatched;
 XErrorHandler gPrevious = nullptr;
 bool gInstalled = false;
 
-// Called by Xlib (on whichever thread made the failing request).
+// Called by Xlib (on whichever thread made the failing request). Only an
+// error that says the window does not exist marks it lost; any other error
+// about a watched window (a focus or stacking request the server refuses
+// without a window manager, say) is kept quiet and changes nothing.
 int onXError(Display* display, XErrorEvent* event) {
     {
         std::lock_guard lock(gMutex);
         for (Watched& w : gWatched) {
-            if (w.xWindow != event->resourceid) continue;
-            w.lost = true;
-            return 0;  // about a window the server has lost: not worth a dump
+            const bool replaced =
+                std::find(w.replaced.begin(), w.replaced.end(), event->resourceid) != w.replaced.end();
+            if (w.xWindow != event->resourceid && !replaced) continue;
+            if (!replaced && (event->error_code == BadWindow || event->error_code == BadDrawable)) w.lost = true;
+            return 0;  // about a watched window: not worth a dump
         }
     }
     return gPrevious ? gPrevious(display, event) : 0;
 }
 
-void markLost(unsigned long xWindow) {
+// The X window that stands for `window` now; 0 when SDL cannot tell.
+unsigned long currentXWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+// A DestroyNotify for `xWindow`: the watched window is lost, unless SDL has
+// put another X window in its place (then that one is watched instead).
+void noteDestroyed(unsigned long xWindow) {
+    SDL_Window* sdl = nullptr;
+    {
+        std::lock_guard lock(gMutex);
+        for (const Watched& w : gWatched)
+            if (w.xWindow == xWindow && w.sdl) sdl = w.sdl;
+    }
+    const unsigned long current = sdl ? currentXWindow(sdl) : 0;
     std::lock_guard lock(gMutex);
-    for (Watched& w : gWatched)
-        if (w.xWindow == xWindow) w.lost = true;
+    for (Watched& w : gWatched) {
+        if (w.xWindow != xWindow) continue;
+        if (current && current != xWindow && w.sdl == sdl) {
+            w.replaced.push_back(xWindow);
+            w.xWindow = current;
+        } else {
+            w.lost = true;
+        }
+    }
 }
 #endif
 
@@ -57,7 +90,11 @@ void watchForExternalDestroy(SDL_Window* window) {
         gPrevious = XSetErrorHandler(onXError);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
-    gWatched.push_back({window, SDL_GetWindowID(window), static_cast<unsigned long>(info.info.x11.window)});
+    Watched watched;
+    watched.sdl = window;
+    watched.sdlId = SDL_GetWindowID(window);
+    watched.xWindow = static_cast<unsigned long>(info.info.x11.window);
+    gWatched.push_back(std::move(watched));
 #else
     (void)window;
 #endif
@@ -87,7 +124,7 @@ void noteSystemEvent(const SDL_SysWMmsg* message) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (!message || message->subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message->msg.x11.event;
-    if (event.type == DestroyNotify) markLost(event.xdestroywindow.window);
+    if (event.type == DestroyNotify) noteDestroyed(event.xdestroywindow.window);
 #else
     (void)message;
 #endif

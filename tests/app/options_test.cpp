@@ -149,6 +149,58 @@ TEST(Options, BadCommandLinesGiveAnError) {
     EXPECT_EQ(parse({"--bogus"}).error, "unknown option '--bogus'");
 }
 
+// A mode is at least 320 x 240: smaller ones are refused with the limits named, the
+// smallest allowed ones pass (in any bpp, windowed or not).
+TEST(Options, ModeSizeLimits) {
+    struct Case {
+        std::vector<const char*> args;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {{"--mode", "123x45", "--windowed"}, false},
+        {{"--mode", "123x45"}, false},
+        {{"--mode", "319x240"}, false},
+        {{"--mode", "320x239:16"}, false},
+        {{"--mode", "1x1"}, false},
+        {{"--mode", "320x240"}, true},
+        {{"--mode", "320x240:15", "--windowed"}, true},
+        {{"--mode", "1920x240"}, true},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions p = parse(c.args);
+        std::string line;
+        for (const char* a : c.args) line += std::string(a) + " ";
+        EXPECT_EQ(p.error.empty(), c.accepted) << line << ": " << p.error;
+        if (c.accepted) continue;
+        const std::string expected =
+            "bad --mode '" + std::string(c.args[1]) + "' (expected WxH or WxH:bpp, from 320x240, bpp 32, 16 or 15)";
+        EXPECT_EQ(p.error, expected) << line;
+    }
+}
+
+TEST(Options, RampPlace) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;
+        bool frameRamp;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", false},
+        {{"--ramp", "device"}, "", false},
+        {{"--ramp=frame"}, "", true},
+        {{"--ramp", "frame", "--mode", "640x480"}, "", true},
+        {{"--ramp", "screen"}, "bad --ramp 'screen' (expected device or frame)", false},
+        {{"--ramp"}, "option '--ramp' needs a value", false},
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions p = parse(c.args);
+        EXPECT_EQ(p.error, c.error) << (c.args.empty() ? "" : c.args[0]);
+        if (c.error.empty()) {
+            EXPECT_EQ(p.options.frameRamp, c.frameRamp) << (c.args.empty() ? "" : c.args.back());
+        }
+    }
+}
+
 TEST(Options, ContentWatchAndPreview) {
     auto p = parse({"--content", "mydemo"});
     ASSERT_TRUE(p.error.empty()) << p.error;

@@ -359,5 +359,34 @@ TEST(CaptureSignals, SigtermDuringAnMp4CaptureLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(scratch.path / "video")) << "no partial video under any name";
 }
 
+// Counts in the capture's messages read "1 frame", "2 frames", "1 entry", "2 entries".
+TEST(CaptureMessages, CountsTakeTheSingularForOne) {
+    ScratchFolder scratch;
+    const struct {
+        const char* folder;
+        const char* timing;
+        const char* said;
+    } captures[] = {{"one", "--seconds 0.2 --fps 5", "captured 1 frame ("},
+                    {"two", "--seconds 0.4 --fps 5", "captured 2 frames ("}};
+    for (const auto& c : captures) {
+        const fs::path out = scratch.path / c.folder;
+        const auto r = runCommand(builtProgram("zemb") + " --capture " + out.string() + " " + c.timing);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+    const struct {
+        std::vector<const char*> files;
+        const char* said;
+    } folders[] = {{{"a.txt"}, "(1 entry)"}, {{"a.txt", "b.txt"}, "(2 entries)"}};
+    for (const auto& c : folders) {
+        const fs::path out = scratch.path / ("full" + std::to_string(c.files.size()));
+        fs::create_directories(out);
+        for (const char* name : c.files) std::ofstream(out / name) << "x";
+        const auto r = runCommand(capture(out.string()));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace zemb

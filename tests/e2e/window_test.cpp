@@ -198,6 +198,49 @@ TEST_F(WindowTest, DestroyingTheWindowFromOutsideEndsWithZero) {
     EXPECT_EQ(err.find(silent, err.find(silent) + 1), std::string::npos) << "said once: " << err;
 }
 
+// Plain zemb on a server without a window manager (as this Xvfb is): the set-up
+// dialog shows and waits for an answer; Enter starts the demo in the chosen mode.
+TEST_F(WindowTest, TheDialogWaitsForAnAnswerWithoutAWindowManager) {
+    ASSERT_TRUE(launch("timeout 120 ", "", "D3d8 Zemb setup", 30s)) << slurp(dir_ / "err");
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(trim(slurp(dir_ / "code")).empty()) << "ended on its own: " << slurp(dir_ / "code") << slurp(dir_ / "err");
+    EXPECT_EQ(trim(runCommand(x("xdotool search --name 'D3d8 Zemb setup'")).out), window_) << "the dialog is still up";
+
+    runCommand(x("xdotool key --window " + window_ + " Return"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window_ = trim(runCommand(x("xdotool search --name 'Vindra Zemb Intro deluxe \\[part'")).out);
+            window_ = window_.substr(0, window_.find('\n'));
+            return !window_.empty();
+        },
+        60s))
+        << "the demo did not start\n" << slurp(dir_ / "err");
+    EXPECT_TRUE(trim(slurp(dir_ / "code")).empty()) << slurp(dir_ / "err");
+    EXPECT_TRUE(trim(runCommand(x("xdotool search --name 'D3d8 Zemb setup'")).out).empty()) << "the dialog is gone";
+}
+
+// Ctrl-C or SIGTERM to the playing demo ends it within 2 s with the shell's code for the signal.
+TEST_F(WindowTest, InterruptAndTerminateEndThePlayingDemo) {
+    const struct {
+        int signal;
+        const char* code;
+    } cases[] = {{SIGINT, "130"}, {SIGTERM, "143"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal == SIGINT ? "SIGINT" : "SIGTERM");
+        fs::remove(dir_ / "code");
+        ASSERT_TRUE(launch("", "--windowed --mode 640x480", "Vindra Zemb Intro deluxe \\[part", 60s))
+            << slurp(dir_ / "err");
+        const std::string pid = trim(runCommand(x("xdotool getwindowpid " + window_)).out);
+        ASSERT_FALSE(pid.empty());
+        ASSERT_EQ(::kill(pid_t(std::stol(pid)), c.signal), 0);
+        const bool ended = waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 2s);
+        if (!ended) ::kill(pid_t(std::stol(pid)), SIGKILL);
+        ASSERT_TRUE(ended) << "still running 2 s after the signal\n" << slurp(dir_ / "err");
+        window_.clear();
+        EXPECT_EQ(trim(slurp(dir_ / "code")), c.code) << slurp(dir_ / "err");
+    }
+}
+
 // Share of the pixels that differ between two screenshots of the same size; -1 when they cannot be compared.
 double changedShare(const std::string& a, const std::string& b) {
     if (a.size() != b.size() || a.size() < 100) return -1;
@@ -284,6 +327,24 @@ TEST_F(WindowTest, PreviewStatusTextIsLegibleWhateverTheRamp) {
     ASSERT_TRUE(waitFor([&] { return !trim(slurp(dir_ / "code")).empty(); }, 15s));
     window_.clear();
     EXPECT_EQ(trim(slurp(dir_ / "code")), "0") << slurp(dir_ / "err");
+}
+
+// --ramp frame, full screen: the gamma ramp is in the pixels of the screen. Paused,
+// the screen holds still; G (ramp off) then changes most of it.
+TEST_F(WindowTest, AFrameRampShowsOnTheScreen) {
+    ASSERT_TRUE(launch("timeout 120 ", "--mode 640x480 --ramp frame --preview --start-time 4",
+                       "Vindra Zemb Intro deluxe \\[part", 60s))
+        << slurp(dir_ / "err");
+    std::this_thread::sleep_for(1s);
+    runCommand(x("xdotool key --window " + window_ + " p"));
+    std::this_thread::sleep_for(1s);
+    const std::string ramped = runCommand(x("xwd -root -silent")).out;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(changedShare(ramped, runCommand(x("xwd -root -silent")).out), 0.01) << "paused";
+    runCommand(x("xdotool key --window " + window_ + " g"));
+    std::this_thread::sleep_for(1s);
+    const std::string raw = runCommand(x("xwd -root -silent")).out;
+    EXPECT_GT(changedShare(ramped, raw), 0.3) << slurp(dir_ / "err");
 }
 
 // A 16:9 mode in its window: the 640 x 480 picture is stretched over the whole

@@ -43,6 +43,8 @@ TEST_F(CheckTest, EachProblemIsFoundWithItsOffset) {
     std::vector<MaterialSpec> many(65);
     Bytes trailing = sceneStream({}, {cameraObject(0, 5)});
     trailing.push_back(0);
+    Bytes twoTrailing = trailing;
+    twoTrailing.push_back(0);
     Bytes unknown = sceneStream({}, {cameraObject(0, 5)});
     unknown[1] = 2;
     unknown.insert(unknown.end(), {99, 0, 0});
@@ -103,7 +105,8 @@ TEST_F(CheckTest, EachProblemIsFoundWithItsOffset) {
          "MapTexCoordsOp mode 4", -1},
         {"taper axis", sceneStream({MaterialSpec{}}, {cameraObject(0, 5), ObjectSpec{boxOp(1, 1, 1, 0), {{26, 1, 7, 5, 0, 0, 0, 0, 0, 255, 5, 0, 0, 0, 0, 0, 128}}, {}, 0}}),
          "TaperOp flags 7 name axis 3", -1},
-        {"trailing", trailing, "1 bytes after the last object", static_cast<long>(trailing.size() - 1)},
+        {"trailing", trailing, "1 byte after the last object", static_cast<long>(trailing.size() - 1)},
+        {"two trailing", twoTrailing, "2 bytes after the last object", static_cast<long>(twoTrailing.size() - 2)},
         {"unknown type", unknown, "object 1 generator", static_cast<long>(unknown.size() - 3)},
         {"empty", Bytes{}, "material count missing", 0},
     };

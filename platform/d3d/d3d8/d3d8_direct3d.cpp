@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/d3d/d3d8/d3d8_device.h"
+#include "platform/d3d/frame_ramp.h"
 #include "platform/d3d/video.h"
 
 namespace zemb {
@@ -39,6 +41,28 @@ HWND hiddenWindow(UINT width, UINT height) {
     });
     return CreateWindowExA(0, "zembOffscreen", "", WS_POPUP, 0, 0, int(width), int(height), nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
+}
+
+// Whether the display takes a ramp the device sets: some report full-screen
+// gamma and keep the ramp only on paper (Wine on an X server without ramps).
+// A dimmed ramp is set and read back (a display may keep fewer bits than 16:
+// the high byte is compared, one step apart allowed), then the identity.
+bool displayTakesRamp(::IDirect3DDevice8& device) {
+    D3DGAMMARAMP dimmed{}, read{}, identity{};
+    for (int i = 0; i < 256; ++i) {
+        dimmed.red[i] = dimmed.green[i] = dimmed.blue[i] = WORD(i * 128);
+        identity.red[i] = identity.green[i] = identity.blue[i] = WORD(i * 257);
+    }
+    device.SetGammaRamp(D3DSGR_NO_CALIBRATION, &dimmed);
+    device.GetGammaRamp(&read);
+    bool took = true;
+    for (int i = 0; i < 256; ++i) {
+        const int wanted = dimmed.red[i] >> 8;
+        for (WORD entry : {read.red[i], read.green[i], read.blue[i]})
+            if (std::abs((entry >> 8) - wanted) > 1) took = false;
+    }
+    device.SetGammaRamp(D3DSGR_NO_CALIBRATION, &identity);
+    return took;
 }
 
 }  // namespace
@@ -82,6 +106,7 @@ HRESULT D3d8Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWind
     real_->GetAdapterDisplayMode(adapter, &desktop);
     D3DCAPS8 caps{};
     real_->GetDeviceCaps(adapter, type, &caps);
+    const D3DPRESENT_PARAMETERS asked = p;
     bool deviceGamma = false;
     if (p.Windowed) {
         // Present copies the back buffer to the window; the ramp goes on the frame itself.
@@ -93,15 +118,30 @@ HRESULT D3d8Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWind
             p.BackBufferWidth = desktop.Width;
             p.BackBufferHeight = desktop.Height;
         }
-        deviceGamma = (caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA) != 0;
+        deviceGamma = (caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA) != 0 && rampPlace() == RampPlace::Device;
     }
     if (!deviceGamma) {
         p.MultiSampleType = D3DMULTISAMPLE_NONE;  // a multisampled back buffer cannot be locked
         p.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     }
     ::IDirect3DDevice8* real = nullptr;
-    const HRESULT made = real_->CreateDevice(adapter, type, window, behaviourFlags, &p, &real);
+    HRESULT made = real_->CreateDevice(adapter, type, window, behaviourFlags, &p, &real);
     if (FAILED(made)) return made;
+    if (deviceGamma && !displayTakesRamp(*real)) {
+        // The ramp goes on the frame instead, which needs a lockable back buffer: a new device.
+        real->Release();
+        real = nullptr;
+        deviceGamma = false;
+        p = asked;
+        if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
+            p.BackBufferWidth = desktop.Width;
+            p.BackBufferHeight = desktop.Height;
+        }
+        p.MultiSampleType = D3DMULTISAMPLE_NONE;
+        p.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        made = real_->CreateDevice(adapter, type, window, behaviourFlags, &p, &real);
+        if (FAILED(made)) return made;
+    }
     // A windowed back buffer of 0 x 0 took the window's client size.
     if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
         ::IDirect3DSurface8* back = nullptr;
