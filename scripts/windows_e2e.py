@@ -9,8 +9,8 @@
    ("go") starts the demo, the title shows part, time and fps, space skips to
    part 2, Escape ends with 0; a second run in a window ends with 0 when the
    window is closed; without d3d8.dll it says what to install and ends with 1.
-   The set-up dialog: closing it (Alt+F4) ends zemb.exe with 0; Down then
-   Enter starts the entry after the preselected one.
+   The set-up dialog: closing it (Alt+F4) ends zemb.exe with 0; an arrow
+   then Enter starts the entry next to the preselected one.
    Without a console, a content error shows in a message box captioned
    "zemb" (its text read from Wine's trace of the box, then dismissed), exit 2.
    --capture with a backslash path and a trailing separator.
@@ -219,8 +219,9 @@ def dialog_closed(wine, exe_dir):
 
 
 def dialog_keys(wine, exe_dir, work):
-    """Home, Down, Enter in the dialog: the demo starts with the second listed
-    mode (the dialog's trace names the entries and the choice)."""
+    """An arrow then Enter in the dialog: the demo starts with the entry next
+    to the preselected one (Down, or Up when the last is preselected); the
+    dialog's trace names the entries, the preselection and the choice."""
     err_path = os.path.join(work, "dialog-keys.err")
     with open(err_path, "w") as err:
         proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), "--windowed"),
@@ -241,17 +242,17 @@ def dialog_keys(wine, exe_dir, work):
         if len(names) < 2:
             log("dialog keys: fewer than two modes listed")
             return False
+        index = names.index(selected.group(1))
+        key, expected = ("Down", names[index + 1]) if index + 1 < len(names) else ("Up", names[index - 1])
         xdotool(wine, "windowfocus", "--sync", dialog)
-        xdotool(wine, "key", "--window", dialog, "Home")
-        time.sleep(0.3)
-        xdotool(wine, "key", "--window", dialog, "Down")
+        xdotool(wine, "key", "--window", dialog, key)
         time.sleep(0.5)
         xdotool(wine, "key", "--window", dialog, "Return")
         main, _ = wait_for_window(wine, r"Vindra Zemb Intro deluxe", 120)
         chosen = re.search(r"setup dialog: go, (.*)", open(err_path).read())
-        log("dialog keys: %s preselected; Home, Down, Enter: %s" % (selected.group(1),
-                                                                 chosen.group(1) if chosen else "nothing"))
-        return bool(main) and bool(chosen) and chosen.group(1).strip() == names[1]
+        log("dialog keys: %s preselected; %s, Enter: %s" % (selected.group(1), key,
+                                                         chosen.group(1) if chosen else "nothing"))
+        return bool(main) and bool(chosen) and chosen.group(1).strip() == expected
     finally:
         if proc.poll() is None:
             proc.kill()
