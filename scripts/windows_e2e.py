@@ -219,9 +219,10 @@ def dialog_closed(wine, exe_dir):
 
 
 def dialog_keys(wine, exe_dir, work):
-    """An arrow then Enter in the dialog: the demo starts with the entry next
-    to the preselected one (Down, or Up when the last is preselected); the
-    dialog's trace names the entries, the preselection and the choice."""
+    """An arrow, Tab, space, Enter in the dialog: the demo starts with the
+    entry next to the preselected one (Down, or Up when the last is
+    preselected) and the retrace box ticked (Tab leads from the list to it);
+    the dialog's trace names the entries, the preselection and the choice."""
     err_path = os.path.join(work, "dialog-keys.err")
     with open(err_path, "w") as err:
         proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), "--windowed"),
@@ -245,14 +246,16 @@ def dialog_keys(wine, exe_dir, work):
         index = names.index(selected.group(1))
         key, expected = ("Down", names[index + 1]) if index + 1 < len(names) else ("Up", names[index - 1])
         xdotool(wine, "windowfocus", "--sync", dialog)
-        xdotool(wine, "key", "--window", dialog, key)
+        for k in (key, "Tab", "space"):
+            xdotool(wine, "key", "--window", dialog, k)
+            time.sleep(0.3)
         time.sleep(0.5)
         xdotool(wine, "key", "--window", dialog, "Return")
         main, _ = wait_for_window(wine, r"Vindra Zemb Intro deluxe", 120)
-        chosen = re.search(r"setup dialog: go, (.*)", open(err_path).read())
-        log("dialog keys: %s preselected; %s, Enter: %s" % (selected.group(1), key,
-                                                         chosen.group(1) if chosen else "nothing"))
-        return bool(main) and bool(chosen) and chosen.group(1).strip() == expected
+        chosen = re.search(r"setup dialog: go, (.*), retrace (on|off)", open(err_path).read())
+        log("dialog keys: %s preselected; %s, Tab, space, Enter: %s" % (
+            selected.group(1), key, chosen.group(0) if chosen else "nothing"))
+        return bool(main) and bool(chosen) and chosen.group(1) == expected and chosen.group(2) == "on"
     finally:
         if proc.poll() is None:
             proc.kill()

@@ -205,7 +205,8 @@ void pressGo(HWND dialog) {
         gDialog.model->toggleWaitForRetrace();
     gDialog.go = gDialog.model->pressGo(*gDialog.settings);
     if (gDialog.go) {
-        const std::string chosen = "setup dialog: go, " + gDialog.model->entries()[std::size_t(selected)] + "\n";
+        const std::string chosen = "setup dialog: go, " + gDialog.model->entries()[std::size_t(selected)] +
+                                   (gDialog.model->waitForRetraceChecked() ? ", retrace on\n" : ", retrace off\n");
         zemb::OutputDebugStringA(chosen.c_str());
     }
 }
