@@ -76,6 +76,17 @@ pick one and press "go". Escape ends the demo, space skips to the next part.
 capture to PNG frames and music.wav, ...); `zembtool.exe --help` the tool's
 commands.
 
+zemb.exe is a windowed program, so a command prompt does not wait for it:
+what it prints would land over the next prompt. Start it with `start /wait`
+to read it in order:
+
+    start /wait zemb.exe --help
+    start /wait zemb.exe --capture frames --seconds 10
+
+Started without a prompt (from Explorer or a shortcut), an error in the
+options or the content shows in a message box titled "zemb" instead.
+Folders may be written with \ or /; "frames\" and "frames" are the same.
+
 The programs need nothing but Windows itself: Direct3D 8 (d3d8.dll), WinMM
 for the sound and GDI for the text all come with it. Without a sound device
 the demo plays silently.

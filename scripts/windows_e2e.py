@@ -9,6 +9,11 @@
    ("go") starts the demo, the title shows part, time and fps, space skips to
    part 2, Escape ends with 0; a second run in a window ends with 0 when the
    window is closed; without d3d8.dll it says what to install and ends with 1.
+   The set-up dialog: closing it (Alt+F4) ends zemb.exe with 0; an arrow
+   then Enter starts the entry next to the preselected one.
+   Without a console, a content error shows in a message box captioned
+   "zemb" (its text read from Wine's trace of the box, then dismissed), exit 2.
+   --capture with a backslash path and a trailing separator.
 3. Two seconds of each part captured under Wine and on Linux: per part, the
    mean absolute difference of the pixels and their correlation.
 Exit status 0 when everything holds. Every step is bounded in time.
@@ -188,6 +193,124 @@ def no_direct3d(wine, exe_dir):
     return press_and_wait(wine, exe_dir, [], env, "^ERROR$", "Return", 1, "without d3d8.dll, the message box")
 
 
+def dialog_closed(wine, exe_dir):
+    """Alt+F4 on the set-up dialog: the program ends with 0, within 2 s."""
+    proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), "--windowed"), env=wine.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        dialog, _ = wait_for_window(wine, "^D3d8 Zemb setup$", 120)
+        if not dialog:
+            log("dialog close: no dialog")
+            return False
+        time.sleep(1.0)
+        xdotool(wine, "windowfocus", "--sync", dialog)
+        xdotool(wine, "key", "--window", dialog, "alt+F4")
+        start = time.time()
+        # 2 s on a quiet machine; the margin is for one shared with other builds.
+        code = proc.wait(timeout=5)
+        log("dialog closed with Alt+F4: exit code %d after %.1f s" % (code, time.time() - start))
+        return code == 0
+    except subprocess.TimeoutExpired:
+        log("dialog close: zemb.exe still running 5 s after Alt+F4")
+        return False
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+
+
+def dialog_keys(wine, exe_dir, work):
+    """An arrow, Tab, space, Enter in the dialog: the demo starts with the
+    entry next to the preselected one (Down, or Up when the last is
+    preselected) and the retrace box ticked (Tab leads from the list to it);
+    the dialog's trace names the entries, the preselection and the choice."""
+    err_path = os.path.join(work, "dialog-keys.err")
+    with open(err_path, "w") as err:
+        proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), "--windowed"),
+                                env=dict(wine.env, ZEMB_TRACE="1"), stdout=subprocess.DEVNULL, stderr=err)
+    try:
+        dialog, _ = wait_for_window(wine, "^D3d8 Zemb setup$", 120)
+        if not dialog:
+            log("dialog keys: no dialog")
+            return False
+        time.sleep(1.0)
+        text = open(err_path).read()
+        selected = re.search(r"setup dialog: \d+ modes listed, (.*) selected", text)
+        entries = re.search(r"setup dialog: entries: (.*)", text)
+        if not selected or not entries:
+            log("dialog keys: no list in the trace")
+            return False
+        names = entries.group(1).split(" | ")
+        if len(names) < 2:
+            log("dialog keys: fewer than two modes listed")
+            return False
+        index = names.index(selected.group(1))
+        key, expected = ("Down", names[index + 1]) if index + 1 < len(names) else ("Up", names[index - 1])
+        xdotool(wine, "windowfocus", "--sync", dialog)
+        for k in (key, "Tab", "space"):
+            xdotool(wine, "key", "--window", dialog, k)
+            time.sleep(0.3)
+        time.sleep(0.5)
+        xdotool(wine, "key", "--window", dialog, "Return")
+        main, _ = wait_for_window(wine, r"Vindra Zemb Intro deluxe", 120)
+        chosen = re.search(r"setup dialog: go, (.*), retrace (on|off)", open(err_path).read())
+        log("dialog keys: %s preselected; %s, Tab, space, Enter: %s" % (
+            selected.group(1), key, chosen.group(0) if chosen else "nothing"))
+        return bool(main) and bool(chosen) and chosen.group(1) == expected and chosen.group(2) == "on"
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait(timeout=10)
+
+
+def error_box(wine, exe_dir, work):
+    """A content error without a console or redirected output (started by
+    Wine's start, which gives it no standard handles, as Explorer does): the
+    message box "zemb" shows it, Enter dismisses it, exit code 2. Wine's
+    msgbox trace carries the box's text."""
+    missing = os.path.join(work, "no-such-content")
+    trace = os.path.join(work, "error-box.trace")
+    with open(trace, "w") as err:
+        proc = subprocess.Popen([WINE, "start", "/wait", "/unix", os.path.abspath(os.path.join(exe_dir, "zemb.exe")),
+                                 "--content", "Z:" + missing], env=dict(wine.env, WINEDEBUG="-all,+msgbox"),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+    try:
+        box, _ = wait_for_window(wine, "^zemb$", 60)
+        if not box:
+            log("error box: no message box")
+            return False
+        time.sleep(1.0)
+        shown = re.search(r"MSGBOX_OnInit L\"(.*)\"", open(trace, errors="replace").read())
+        text = shown.group(1) if shown else ""
+        xdotool(wine, "windowfocus", "--sync", box)
+        xdotool(wine, "key", "--window", box, "Return")
+        code = proc.wait(timeout=20)
+        log("error box: %r, exit code %d" % (text[:300], code))
+        return "no-such-content" in text and "nothing was shown" in text and code == 2
+    except subprocess.TimeoutExpired:
+        log("error box: zemb.exe did not end")
+        return False
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+
+
+def capture_paths(wine, exe_dir, work):
+    """--capture with Windows' separator inside a dotted folder name, and
+    with one at the end: both make the folder and fill it."""
+    ok = True
+    for out, folder in ((r"my.caps\run1", os.path.join("my.caps", "run1")), ("tb\\", "tb"), (".\\tb2\\", "tb2")):
+        os.makedirs(os.path.join(work, "my.caps"), exist_ok=True)
+        r = run(wine.command(os.path.abspath(os.path.join(exe_dir, "zemb.exe")), "--capture", out, "--fps", "2", "--seconds", "0.5"),
+                env=wine.env, timeout=300, cwd=work)
+        frames = [f for f in os.listdir(os.path.join(work, folder))
+                  if f.endswith(".png")] if os.path.isdir(os.path.join(work, folder)) else []
+        good = r.returncode == 0 and len(frames) > 0
+        log("--capture %s: exit %d, %d frames in %s%s" % (out, r.returncode, len(frames), folder,
+                                                         "" if good else "\n" + r.stderr.strip()[:500]))
+        ok &= good
+    return ok
+
+
 def png_rgb(path):
     with open(path, "rb") as f:
         return rgb_bytes(f.read())[0]
@@ -238,7 +361,8 @@ def main():
     parser.add_argument("--build", required=True, help="the Linux build folder (zemb)")
     parser.add_argument("--work", help="folder for the prefix and the frames (default: a temporary one)")
     parser.add_argument("--parts", default="1,2,3,4,5,6")
-    parser.add_argument("--only", default="selftest,interactive,close,nodirect3d,captures")
+    parser.add_argument("--only", default="selftest,interactive,close,nodirect3d,dialogclose,dialogkeys,errorbox,"
+                                          "capturepaths,captures")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="zemb-wine-")
     os.makedirs(work, exist_ok=True)
@@ -254,6 +378,14 @@ def main():
             results["close"] = close_window(wine, args.exe)
         if "nodirect3d" in steps:
             results["nodirect3d"] = no_direct3d(wine, args.exe)
+        if "dialogclose" in steps:
+            results["dialogclose"] = dialog_closed(wine, args.exe)
+        if "dialogkeys" in steps:
+            results["dialogkeys"] = dialog_keys(wine, args.exe, work)
+        if "errorbox" in steps:
+            results["errorbox"] = error_box(wine, args.exe, work)
+        if "capturepaths" in steps:
+            results["capturepaths"] = capture_paths(wine, args.exe, work)
         if "captures" in steps:
             results["captures"] = captures(wine, args.exe, args.build, work,
                                            [int(p) for p in args.parts.split(",")])

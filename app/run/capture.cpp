@@ -53,8 +53,8 @@ bool prepareTarget(const CaptureOptions& options, CaptureTarget& target, std::st
     target.mp4 = options.toMp4();
     if (!target.mp4) {
         if (!prepareFrameFolder(options.out, options.force, error)) return false;
-        target.directory = options.out;
-        target.wavPath = options.out + "/music.wav";
+        target.directory = withoutTrailingSeparator(options.out);  // "tb/" is the folder tb
+        target.wavPath = joinPath(target.directory, "music.wav");
         return true;
     }
     target.ffmpeg = findProgram("ffmpeg");
@@ -71,11 +71,11 @@ bool prepareTarget(const CaptureOptions& options, CaptureTarget& target, std::st
         error = "cannot make a temporary directory";
         return false;
     }
-    target.wavPath = target.directory + "/music.wav";
-    target.videoPath = target.directory + "/video.mp4";
-    target.audioPath = target.directory + "/music.m4a";
-    target.logPath = target.directory + "/ffmpeg.log";
-    target.audioLogPath = target.directory + "/ffmpeg-audio.log";
+    target.wavPath = joinPath(target.directory, "music.wav");
+    target.videoPath = joinPath(target.directory, "video.mp4");
+    target.audioPath = joinPath(target.directory, "music.m4a");
+    target.logPath = joinPath(target.directory, "ffmpeg.log");
+    target.audioLogPath = joinPath(target.directory, "ffmpeg-audio.log");
     return true;
 }
 

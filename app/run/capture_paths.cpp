@@ -10,11 +10,16 @@ namespace zemb {
 
 namespace {
 
+// Where the last level of `path` starts (0 when it has no separator).
+std::size_t lastLevelStart(const std::string& path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (isPathSeparator(path[i - 1])) return i;
+    return 0;
+}
+
 std::string lastComponent(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    const auto slash = trimmed.find_last_of('/');
-    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    const std::string trimmed = withoutTrailingSeparator(path);
+    return trimmed.substr(lastLevelStart(trimmed));
 }
 
 bool endsWithMp4(const std::string& path) {
@@ -82,18 +87,17 @@ bool isCaptureFile(const std::string& name) {
 
 std::string captureFramePath(const std::string& folder, long long index) {
     char name[40];
-    std::snprintf(name, sizeof name, "/frame_%05lld.png", index);
-    return folder + name;
+    std::snprintf(name, sizeof name, "frame_%05lld.png", index);
+    return joinPath(folder, name);
 }
 
 std::string partialPath(const std::string& finalPath) {
-    const auto slash = finalPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-    return folder + "." + name + ".partial";
+    const std::size_t start = lastLevelStart(finalPath);
+    return finalPath.substr(0, start) + "." + finalPath.substr(start) + ".partial";
 }
 
-bool prepareFrameFolder(const std::string& folder, bool force, std::string& error) {
+bool prepareFrameFolder(const std::string& given, bool force, std::string& error) {
+    const std::string folder = withoutTrailingSeparator(given);
     if (pathExists(folder) && !isDirectory(folder)) {
         error = "--capture " + folder + " exists and is not a folder";
         return false;
@@ -107,7 +111,7 @@ bool prepareFrameFolder(const std::string& folder, bool force, std::string& erro
                 "): give an empty or new folder, or --force to replace the frames of an earlier capture";
         return false;
     }
-    for (const std::string& name : ours) removeFile(folder + "/" + name);
+    for (const std::string& name : ours) removeFile(joinPath(folder, name));
     return writable(folder, error);
 }
 

@@ -14,6 +14,13 @@ namespace zemb {
 
 namespace {
 
+std::function<void(int)> gBeforeEnd;
+
+[[noreturn]] void finish(int code) {
+    if (gBeforeEnd) gBeforeEnd(code);
+    endProcess(code);
+}
+
 // --content DIR: every file read and checked before a window opens or a frame
 // is written. Null for the embedded content; ends the process with 2 on a problem.
 const ContentFiles* loadContent(const std::string& dir) {
@@ -23,45 +30,46 @@ const ContentFiles* loadContent(const std::string& dir) {
     for (const std::string& error : load.errors) std::fprintf(stderr, "%s\n", error.c_str());
     std::fprintf(stderr, "zemb: the content in %s has %zu problem%s; nothing was shown\n", dir.c_str(),
                  load.errors.size(), load.errors.size() == 1 ? "" : "s");
-    endProcess(2);
+    finish(2);
 }
 
 }  // namespace
 
 void runProgram(int argc, char** argv, const ProgramModes& modes) {
+    gBeforeEnd = modes.beforeEnd;
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "zemb: %s. See 'zemb --help'.\n", parsed.error.c_str());
-        endProcess(2);
+        finish(2);
     }
     const Options& options = parsed.options;
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
-        endProcess(0);
+        finish(0);
     }
     if (options.version) {
         std::printf("zemb %s\n", ZEMB_VERSION);
-        endProcess(0);
+        finish(0);
     }
     if (options.headless && !modes.headless) {
         std::fprintf(stderr, "zemb: --headless runs on Linux only; --capture renders without a window\n");
-        endProcess(2);
+        finish(2);
     }
     if (options.trace) setDebugTrace(true);
     if (const std::string error = checkRendererOffers(options); !error.empty()) {
         std::fprintf(stderr, "zemb: %s\n", error.c_str());
-        endProcess(2);
+        finish(2);
     }
-    setExitHandler([](int code) { endProcess(code); });
+    setExitHandler([](int code) { finish(code); });
     const ContentFiles* content = loadContent(options.contentDir);
     if (options.capture) {
         CaptureRequest request{*options.capture, options.mode, options.geometryDetail, options.msaa};
         request.content = content;
         request.startTime = options.startTime;
-        endProcess(runCapture(request));
+        finish(runCapture(request));
     }
-    if (options.headless) endProcess(modes.headless(options, content));
-    endProcess(modes.interactive(options, content));
+    if (options.headless) finish(modes.headless(options, content));
+    finish(modes.interactive(options, content));
 }
 
 }  // namespace zemb

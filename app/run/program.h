@@ -16,6 +16,9 @@ struct ProgramModes {
     std::function<int(const Options&, const ContentFiles*)> interactive;
     // --headless, where the platform has it; empty: refused with a message.
     std::function<int(const Options&, const ContentFiles*)> headless;
+    // Called with the exit code just before the process ends, whatever ends it
+    // (a platform shows what went wrong where its user sees it); may be empty.
+    std::function<void(int)> beforeEnd;
 };
 
 // Runs zemb with `argc`/`argv`; ends the process with the run's exit code

@@ -99,7 +99,7 @@ bool setupDevice(ShellPlatform& platform, HWND window, bool fullscreen, Geometry
     const bool hardwareTnL = readAdapterCaps(*d3d, detail);
     // 5.
     fillPresentParameters(window, fullscreen, backBuffer);
-    platform.showCursor(false);
+    if (fullscreen) platform.showCursor(false);  // a window keeps the user's pointer
     // 6.
     if (!createDevice(*d3d, window, hardwareTnL)) {
         platform.showMessage(nullptr, kDeviceFailedText, kDeviceFailedCaption, kMessageBoxOk);

@@ -65,16 +65,20 @@ void Shell::startUp() {
     // 3.-4.
     chooseMode(*d3d);
     createMainWindow();
-    // 5.
-    platform_.showCursor(false);
-    platform_.moveCursor(0, 0);
-    platform_.moveCursor(1, 1);
+    // 5. Full screen the pointer is hidden and parked in the corner; a
+    // window leaves it where the user has it.
+    const bool fullscreen = displaySettings().fullscreen != 0;
+    if (fullscreen) {
+        platform_.showCursor(false);
+        platform_.moveCursor(0, 0);
+        platform_.moveCursor(1, 1);
+    }
     // 6. UpdateWindow: the first paint, through the window procedure.
     dispatch(WindowMessage{WindowMessage::Kind::Paint});
     // 7.-9.
     paintLoadingScreen();
     const DisplaySettings& settings = displaySettings();
-    if (!setupDevice(platform_, window_->handle(), settings.fullscreen != 0, config_.detail, config_.backBuffer)) {
+    if (!setupDevice(platform_, window_->handle(), fullscreen, config_.detail, config_.backBuffer)) {
         // The message has been shown; without a device there is nothing to run.
         fatalExit(1);
     }

@@ -192,6 +192,7 @@ struct DialogState {
     SetupDialogModel* model = nullptr;
     DisplaySettings* settings = nullptr;
     bool go = false;
+    bool closed = false;  // Alt+F4, the close box or a close request: the user cancels
 };
 DialogState gDialog;
 
@@ -203,11 +204,23 @@ void pressGo(HWND dialog) {
     if (gDialog.model->waitForRetraceChecked() != (IsDlgButtonChecked(dialog, kRetraceBoxId) == BST_CHECKED))
         gDialog.model->toggleWaitForRetrace();
     gDialog.go = gDialog.model->pressGo(*gDialog.settings);
+    if (gDialog.go) {
+        const std::string chosen = "setup dialog: go, " + gDialog.model->entries()[std::size_t(selected)] +
+                                   (gDialog.model->waitForRetraceChecked() ? ", retrace on\n" : ", retrace off\n");
+        zemb::OutputDebugStringA(chosen.c_str());
+    }
 }
 
 LRESULT CALLBACK setupWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
         if (HIWORD(wParam) == 0 && LOWORD(wParam) == kGoButtonId) pressGo(window);
+        return 0;
+    }
+    if (message == WM_CLOSE) {
+        // The window stays until the loop ends; a sent close request may arrive
+        // while the loop waits, so a message is posted to wake it.
+        gDialog.closed = true;
+        PostMessageA(window, WM_NULL, 0, 0);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -216,10 +229,12 @@ LRESULT CALLBACK setupWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 DWORD controlStyle(const DialogControl& control) {
     DWORD style = WS_CHILD | WS_VISIBLE;
     switch (control.id) {
-        case kModeListId: return style | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+        // Tab visits the list, the retrace box and "go"; the list takes the arrows.
+        case kModeListId:
+            return style | WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
         case kFullscreenBoxId: return style | WS_DISABLED | BS_AUTOCHECKBOX;
-        case kRetraceBoxId: return style | BS_AUTOCHECKBOX;
-        case kGoButtonId: return style | BS_DEFPUSHBUTTON;
+        case kRetraceBoxId: return style | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX;
+        case kGoButtonId: return style | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON;
         default: return style;
     }
 }
@@ -264,11 +279,21 @@ SetupOutcome Win32Platform::showSetupDialog(IDirect3D8& d3d, DisplaySettings& se
                                (model.selection() >= 0 ? model.entries()[model.selection()] + " selected\n"
                                                        : std::string("none selected\n"));
     zemb::OutputDebugStringA(listed.c_str());
+    std::string entries = "setup dialog: entries";
+    for (const std::string& entry : model.entries()) entries += (&entry == &model.entries().front() ? ": " : " | ") + entry;
+    zemb::OutputDebugStringA((entries + "\n").c_str());
     UpdateWindow(dialog);
-    // Its own loop until "go"; Escape quits, Enter is "go".
+    SetFocus(GetDlgItem(dialog, kModeListId));
+    // Its own loop until "go"; Escape or closing the window quits, Enter is
+    // "go"; the system's dialog keys do the rest (Tab between the controls,
+    // arrows in the list, space on the box and the button).
     SetupOutcome outcome = SetupOutcome::Chosen;
     MSG m{};
     while (!gDialog.go) {
+        if (gDialog.closed) {
+            outcome = SetupOutcome::Quit;
+            break;
+        }
         const BOOL got = GetMessageA(&m, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             outcome = SetupOutcome::Quit;
@@ -282,6 +307,7 @@ SetupOutcome Win32Platform::showSetupDialog(IDirect3D8& d3d, DisplaySettings& se
             pressGo(dialog);
             continue;
         }
+        if (IsDialogMessageA(dialog, &m)) continue;
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }

@@ -9,8 +9,18 @@ namespace zemb {
 
 // Creates `path` and its missing parents; true when it exists as a directory afterwards.
 bool makeDirectories(const std::string& path, std::string* error = nullptr);
-// The directory part of `path` ("." when it has none).
+// The directory part of `path` ("." when it has none). A separator at the
+// end means the folder itself: the parent of "tb/" is ".".
 std::string parentDirectory(const std::string& path);
+// Whether `c` separates path levels: '/', and on Windows '\\' as well.
+bool isPathSeparator(char c);
+// `path` without the separators at its end ("tb/" names the folder tb); a
+// root ("/", "C:\\") keeps its own.
+std::string withoutTrailingSeparator(const std::string& path);
+// `name` inside `folder`, joined by the separator the folder already uses
+// (its last one; the platform's own when it has none), so that a message
+// never shows both kinds.
+std::string joinPath(const std::string& folder, const std::string& name);
 // A new, empty directory under the system's temporary directory; "" on failure.
 std::string makeTemporaryDirectory(const std::string& prefix);
 // Removes a file (ignoring a missing one).

@@ -159,7 +159,12 @@ TEST_F(DeviceSetupTest, BackBufferIs640x480WhateverTheModeAndRetraceSelectsVsync
     EXPECT_EQ(a.windowed, 1) << "--windowed";
     EXPECT_EQ(a.presentationInterval, D3DPRESENT_INTERVAL_ONE);
     EXPECT_EQ(platform.log.back(), "CreateDevice(36)");
-    EXPECT_NE(std::find(platform.log.begin(), platform.log.end(), "showCursor(0)"), platform.log.end());
+    EXPECT_EQ(std::find(platform.log.begin(), platform.log.end(), "showCursor(0)"), platform.log.end())
+        << "a windowed device leaves the pointer shown";
+    platform.log.clear();
+    ASSERT_TRUE(setupDevice(platform, window, true));
+    EXPECT_NE(std::find(platform.log.begin(), platform.log.end(), "showCursor(0)"), platform.log.end())
+        << "full screen hides it";
 }
 
 TEST_F(DeviceSetupTest, FatalExitReleasesDeviceThenAdapterOnlyBeforeTheDemoThread) {

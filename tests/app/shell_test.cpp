@@ -87,6 +87,8 @@ TEST_F(ShellTest, ModeOptionSkipsTheDialogAndWindowedMakesAWindow) {
     Shell shell = makeShell();
     shell.startUp();
     EXPECT_EQ(platform.log[1], "createWindow(Vindra Zemb Intro deluxe [LOADING])");
+    for (const std::string& call : platform.log)
+        EXPECT_EQ(call.find("Cursor(") == std::string::npos ? "" : call, "") << "a window leaves the pointer alone";
     EXPECT_EQ(displaySettings().bitsPerPixel, 16);
     EXPECT_EQ(displaySettings().fullscreen, 0);
     const D3DMATRIX* projection = platform.adapters.back()->devices.back()->transform(D3DTS_PROJECTION);

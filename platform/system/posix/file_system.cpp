@@ -38,7 +38,21 @@ bool makeDirectories(const std::string& path, std::string* error) {
     return true;
 }
 
-std::string parentDirectory(const std::string& path) {
+bool isPathSeparator(char c) { return c == '/'; }
+
+std::string withoutTrailingSeparator(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    return trimmed;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string parentDirectory(const std::string& given) {
+    const std::string path = withoutTrailingSeparator(given);
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";

@@ -82,7 +82,24 @@ bool makeDirectories(const std::string& path, std::string* error) {
     return true;
 }
 
-std::string parentDirectory(const std::string& path) {
+bool isPathSeparator(char c) { return isSeparator(c); }
+
+std::string withoutTrailingSeparator(const std::string& path) {
+    const std::size_t root = rootLength(path);
+    std::string trimmed = path;
+    while (trimmed.size() > root && trimmed.size() > 1 && isSeparator(trimmed.back())) trimmed.pop_back();
+    return trimmed;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (isSeparator(folder.back()) || rootLength(folder) == folder.size()) return folder + name;  // "C:" is a drive's folder
+    const auto last = folder.find_last_of("/\\");
+    return folder + (last == std::string::npos ? '\\' : folder[last]) + name;
+}
+
+std::string parentDirectory(const std::string& given) {
+    const std::string path = withoutTrailingSeparator(given);
     const std::size_t root = rootLength(path);
     const auto slash = path.find_last_of("/\\");
     if (slash != std::string::npos && slash >= root) return path.substr(0, slash);
