@@ -47,13 +47,13 @@ endforeach()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/windows-programs.txt CONTENT "${listing}")
 
 # The tests run under Wine: GoogleTest built from Debian's sources with the
-# cross compiler, each test program started through scripts/wine-run.sh.
+# cross compiler, each test program started through scripts/wine-run.sh --test.
 option(ZEMB_WINDOWS_TESTS "Build the tests that run under Wine" ON)
 if(ZEMB_WINDOWS_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh --test)
   endif()
   # Listed when ctest runs (in the run's Wine prefix), not at build time;
   # Wine's first start in a fresh prefix is slow.

@@ -5,6 +5,11 @@
 #   scripts/wine-run.sh PROGRAM.exe [ARG...]
 #       runs one program; inside a session it uses the session's prefix and
 #       display, else it makes a session for this one program.
+#   scripts/wine-run.sh --test PROGRAM.exe [ARG...]
+#       as above, for a test program (the tests' emulator): when the program
+#       fails before printing anything at all, Wine did not get it going (seen
+#       once in a few thousand starts under load), so it is run once more and
+#       the first try is reported on standard error.
 #   scripts/wine-run.sh --session COMMAND [ARG...]
 #       runs COMMAND (ctest, say) with one Wine prefix and one Xvfb display for
 #       every program it starts: a new prefix (mktemp -d, `wineboot -i` once),
@@ -21,6 +26,24 @@ wineserver=$wine_dir/wineserver
 if [ ! -x "$wine" ]; then
   echo "wine-run: $wine not found (apt-get install wine64 wine)" >&2
   exit 1
+fi
+
+if [ "${1:-}" = "--test" ]; then
+  shift
+  if [ -z "${ZEMB_WINE_SESSION:-}" ]; then
+    exec "$0" --session "$0" --test "$@"
+  fi
+  out=$(mktemp) err=$(mktemp)
+  trap 'rm -f "$out" "$err"' EXIT
+  for attempt in 1 2; do
+    status=0
+    "$wine" "$@" >"$out" 2>"$err" || status=$?
+    if [ $status -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || [ $attempt -eq 2 ]; then break; fi
+    echo "wine-run: $1 ended with $status before printing anything; starting it again" >&2
+  done
+  cat "$out"
+  cat "$err" >&2
+  exit $status
 fi
 
 if [ "${1:-}" != "--session" ]; then
