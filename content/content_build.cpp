@@ -9,20 +9,28 @@ namespace zemb {
 ContentBuild::ContentBuild(const ContentStreams& streams, int bitsPerPixel)
     : streams_(streams), bitsPerPixel_(bitsPerPixel) {}
 
+ContentBuild::~ContentBuild() = default;
+
 void ContentBuild::step() {
     if (done()) return;
-    const int step = next_++;
     constexpr int kFirstGroup = 1;
     constexpr int kUpload = kFirstGroup + kTextureGroupCount;
     constexpr int kFirstScene = kUpload + 1;
+    if (next_ >= kFirstGroup && next_ < kUpload) {
+        const int g = next_ - kFirstGroup;
+        const TextureGroup& group = streams_.textureGroups[static_cast<std::size_t>(g)];
+        if (!group_) group_ = std::make_unique<GroupRun>(group);
+        if (!group_->step()) return;  // more pieces of this group
+        const std::string& fault = group_->error();
+        if (!fault.empty() && textureError_.empty()) textureError_ = "group " + std::to_string(g) + ": " + fault;
+        group_.reset();
+        storedImages_ = keepGroupImages(group, storedImages_);
+        ++next_;
+        return;
+    }
+    const int step = next_++;
     if (step == 0) {
         registerAllOperators();
-    } else if (step < kUpload) {
-        const int g = step - kFirstGroup;
-        const TextureGroup& group = streams_.textureGroups[static_cast<std::size_t>(g)];
-        const std::string fault = runGroupOperators(group);
-        if (!fault.empty() && textureError_.empty()) textureError_ = "group " + std::to_string(g) + ": " + fault;
-        storedImages_ = keepGroupImages(group, storedImages_);
     } else if (step == kUpload) {
         uploadTextureStore(bitsPerPixel_);
         if (!textureError_.empty()) error_ = "textures: " + textureError_;

@@ -32,7 +32,11 @@ is ready. Neither page warns on the console in normal use.
 Then heavy content: a link whose texture group holds 230 blurs of 255 passes,
 and the same group typed into a running page, leave the page's main thread
 answering within 100 ms throughout (a 10 ms heartbeat's worst gap), and the
-group's refusal is shown at its line while the demo plays on.
+group's refusal is shown at its line while the demo plays on. Four groups each
+just under the cost limit, from a link and typed, are built a piece at a time:
+the page answers within 100 ms (heartbeat and long tasks), the status line shows
+the build's progress, the last good textures play until it is done, a newer edit
+replaces a build under way, and the textures match the desktop build's.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
@@ -711,6 +715,125 @@ def check_heavy(http_port, debug_port, wait, failures):
         urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
 
 
+# The page's long tasks (over 50 ms) as the browser reports them, with the status line's texts.
+LONG_TASKS = ("window.zembLong = []; new PerformanceObserver((list) => {"
+              " for (const e of list.getEntries()) window.zembLong.push(e.duration); })"
+              ".observe({type: 'longtask', buffered: true});"
+              " window.zembStatusSeen = []; document.addEventListener('DOMContentLoaded', () => {"
+              " const s = document.getElementById('status'); if (s) new MutationObserver(() =>"
+              " window.zembStatusSeen.push(s.textContent)).observe(s, {childList: true, characterData: true,"
+              " subtree: true}); });")
+KEPT_PER_GROUP = (3, 4, 2, 1)  # as the shipped groups keep: ten images in all
+
+
+def heavy_groups(colours=("#ffffff",) * 4):
+    """Four valid texture groups, each just under the cost limit (a plasma and a blur of 126 passes:
+    127 image passes), keeping as many images as the shipped ones."""
+    return {f"textures/group{g}.zsrc": f"textures\nPlasmaOp dest=0 roughness=2 seed={21 + g} colour={colours[g]}\n"
+            f"BlurOp dest=1 src=0 passes=126\nkeep{' 1' * KEPT_PER_GROUP[g]}\n" for g in range(4)}
+
+
+def heavy_native(zembtool, groups, work):
+    """The ten images the desktop build (the whole group in one go) makes of `groups`."""
+    content = tempfile.mkdtemp(prefix="groups-", dir=work)
+    os.makedirs(os.path.join(content, "textures"))
+    for path, text in groups.items():
+        with open(os.path.join(content, path), "w") as f:
+            f.write(text)
+    return native_textures(zembtool, content, content)
+
+
+def check_bounded_build(http_port, debug_port, wait, zembtool, work, failures):
+    """Four groups each just under the cost limit, from a link and then typed: the page builds them a
+    piece at a time between frames (answering throughout), shows its progress, plays the last good
+    textures until the build is done, lets a newer edit replace a build under way, and ends with the
+    textures the desktop build makes of the same sources."""
+    groups = heavy_groups()
+    page = open_page(debug_port, "about:blank")
+    editor = Editor(page)
+    playing = "!!(window.zembEditor && zembEditor.programState().playing)"
+    try:
+        page.call("Page.bringToFront")
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=HEARTBEAT + LONG_TASKS)
+        page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1")
+        editor.wait(playing, wait, 0.5)
+        page.pump(1.0)
+        ordinary_start = page.evaluate("zembBeat.worst")
+        page.call("Page.navigate", url="about:blank")
+        page.pump(0.5)
+        page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1#{share_fragment(groups)}")
+        if not editor.wait(playing, wait, 0.5):
+            failures.append("bounded build: the page with four heavy groups never played")
+            return
+        page.pump(1.0)
+        worst, status = page.evaluate("[zembBeat.worst, document.getElementById('status').textContent]")
+        print(f"test-web: bounded build: a link with four groups of 127 image passes each held the page at most"
+              f" {worst:.0f} ms while loading (the ordinary start {ordinary_start:.0f} ms); status {status!r}")
+        if worst > held_bound(ordinary_start):
+            failures.append(f"bounded build: the link's groups held the page {worst:.0f} ms while loading"
+                            f" (the ordinary start: {ordinary_start:.0f} ms)")
+        expected = heavy_native(zembtool, groups, work)
+        built = page_textures(page)
+        wrong = [k for k in range(10) if built[k] != expected[k]]
+        if wrong or "opened a shared link" not in status:
+            failures.append(f"bounded build: the link's textures differ from the desktop build's in {wrong}"
+                            f" (status {status!r})")
+
+        # Typed: one edit, and while it builds a newer one that replaces it, against the ordinary frames.
+        page.pump(2.0)
+        page.evaluate("zembBeat.worst = 0")
+        page.pump(3.0)
+        ordinary = page.evaluate("zembBeat.worst")
+        before = page.evaluate("[zembEditor.programState().applied, window.zembLong.length]")
+        # Image 0 as it is, kept in the page to compare with there (a quick look, not a long task).
+        image0 = "HEAPU8.subarray(Module._zemb_texture_bytes(0), Module._zemb_texture_bytes(0) + %d)" % IMAGE_BYTES
+        page.evaluate(f"window.zembImage0 = {image0}.slice(); zembBeat.worst = 0; zembStatusSeen.length = 0")
+        same = f"(() => {{ const a = {image0}, b = window.zembImage0;" \
+               " for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false; return true; })()"
+        group = "textures/group0.zsrc"
+        editor.replace(group, "colour=#ffffff", "colour=#ff0000")
+        started = editor.wait("zembEditor.programState().building > 0", 10, 0.02)
+        unchanged = page.evaluate(same)  # the last good textures still in place
+        editor.replace(group, "colour=#ff0000", "colour=#0000ff")
+        done = editor.wait(f"zembEditor.programState().applied > {before[0]} &&"
+                           " !zembEditor.programState().building", 30, 0.1)
+        page.pump(1.0)
+        worst, longest, state, seen, timing = page.evaluate(
+            "[zembBeat.worst, Math.max(0, ...zembLong.slice(%d)), zembEditor.programState(), zembStatusSeen,"
+            " document.getElementById('timing').textContent]" % before[1])
+        progress = [t for t in seen if "building textures" in t]
+        print(f"test-web: bounded build: typed, the page was held at most {worst:.0f} ms, its longest task"
+              f" {longest:.0f} ms (its ordinary frames {ordinary:.0f} ms); progress {progress[:1]} ..."
+              f" {seen[-1:]}; {state['applied'] - before[0]} build(s) completed; readout {timing!r}")
+        if worst > held_bound(ordinary) or longest > held_bound(ordinary):
+            failures.append(f"bounded build: the typed groups held the page {worst:.0f} ms (longest task"
+                            f" {longest:.0f} ms; its ordinary frames: {ordinary:.0f} ms)")
+        if not started or not done or not state["playing"] or state["error"]:
+            failures.append(f"bounded build: the typed edit did not build ({started}, {done}, {state})")
+        # The program's own figure: the most one frame gave the build, whatever the frames cost.
+        slice_ms = re.fullmatch(r"textures reloaded in \d+ ms, at most (\d+) ms in a frame", timing or "")
+        if not slice_ms or int(slice_ms.group(1)) > HELD_MS:
+            failures.append(f"bounded build: the build took more than {HELD_MS} ms of a frame ({timing!r})")
+        if not any(re.search(r"building textures [1-5] of 5", t) for t in progress):
+            failures.append(f"bounded build: no progress on the status line ({seen})")
+        if not unchanged:
+            failures.append("bounded build: the textures changed before their build was complete")
+        if state["applied"] != before[0] + 1:
+            failures.append(f"bounded build: the newer edit did not replace the build under way"
+                            f" ({state['applied'] - before[0]} builds completed)")
+        newest = heavy_native(zembtool, dict(groups, **{group: groups[group].replace("#ffffff", "#0000ff")}), work)
+        built = page_textures(page)
+        wrong = [k for k in range(10) if built[k] != newest[k]]
+        if wrong:
+            failures.append(f"bounded build: the typed build's textures differ from the desktop build's in {wrong}")
+        failures.extend("bounded build console: " + e for e in page.errors)
+    except websocket.WebSocketTimeoutException:
+        failures.append("bounded build: the page stopped answering for a minute")
+    finally:
+        page.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
 def bright_share(png, box, level=200):
     """Share of the pixels inside box (left, top, right, bottom) whose three channels are all above `level`."""
     width, height, channels, rows = decode_png(png)
@@ -928,6 +1051,8 @@ def main():
                          os.path.join(args.build, "zembtool"), work)
         if "heavy" in pages:
             check_heavy(http_port, debug_port, args.wait, failures)
+            check_bounded_build(http_port, debug_port, args.wait, os.path.join(args.build, "zembtool"), work,
+                                failures)
         page.pump(0.5)
         for error in page.errors:
             failures.append("console: " + error)

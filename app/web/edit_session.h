@@ -21,7 +21,9 @@ PageRunHooks sessionHooks();
 // One edited source of `item` (a texture group 0..3 or a scene, part 0..5).
 // Returns its problems (empty when it stands); a sound source becomes the
 // content: before the run starts it is what gets built, afterwards it is
-// swapped in at the next frame.
+// swapped in at the next frame. A texture group is built anew a piece at a
+// time over the following frames (the last good textures show meanwhile); a
+// newer group edit starts that build again from the newest sources.
 std::vector<SourceProblem> editSource(ContentItem item, int index, const std::string& text);
 
 // A module dropped on the page. Returns "" and fills `ignored` with what the
@@ -42,6 +44,8 @@ struct SessionState {
     int applied = 0;       // changes swapped in so far
     double appliedMs = 0;  // the last one: milliseconds from its check to the end of its swap
     std::string lastError; // why the last change did not stand ("" when it did)
+    int building = 0;      // a texture change under way: its stage 1..buildStages; 0 when none
+    int buildStages = 0;
 };
 SessionState state();
 

@@ -60,14 +60,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zemb_edit_seek(int part, double units) {
 }
 
 // The run's state: playing, part, clock units, paused, loop, gamma, changes
-// applied, the last one's milliseconds from check to swap, status overlay on; then its error
-// (or "") after a tab.
+// applied, the last one's milliseconds from check to swap, status overlay on,
+// the stage of a texture build under way (0: none) and its stages; then the
+// last change's error (or "") after a tab.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zemb_edit_state() {
     const zemb::edit::SessionState s = zemb::edit::state();
-    char numbers[128];
-    std::snprintf(numbers, sizeof numbers, "%d %d %.4f %d %d %d %d %.1f %d\t", s.playing ? 1 : 0, s.part,
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "%d %d %.4f %d %d %d %d %.1f %d %d %d\t", s.playing ? 1 : 0, s.part,
                   static_cast<double>(s.units), s.paused ? 1 : 0, s.loop ? 1 : 0, s.gamma ? 1 : 0, s.applied,
-                  s.appliedMs, s.status ? 1 : 0);
+                  s.appliedMs, s.status ? 1 : 0, s.building, s.buildStages);
     return handBack(numbers + s.lastError);
 }
 

@@ -17,6 +17,9 @@ namespace zemb {
 
 namespace {
 
+// The time a frame gives the content build while loading, in milliseconds.
+constexpr double kBuildSliceMs = 25;
+
 enum class Phase { StartingUp, Loading, Playing, Ended };
 
 struct PageRun {
@@ -80,13 +83,23 @@ void dispatchMessages() {
     }
 }
 
+// Runs build steps (each a short piece of work) until the content is built or
+// this frame's share of time is spent, so that the page keeps answering while
+// heavy content builds; true once the content is built.
+bool buildForAWhile(DemoRuntime& runtime) {
+    const double start = emscripten_get_now();
+    while (!runtime.buildContentStep())
+        if (emscripten_get_now() - start >= kBuildSliceMs) return false;
+    return true;
+}
+
 void tick() {
     PageRun& r = run();
     setVirtualClockMs(page::clockMs());
     dispatchMessages();
     switch (r.phase) {
         case Phase::Loading:
-            if (!r.runtime->buildContentStep()) {
+            if (!buildForAWhile(*r.runtime)) {
                 r.shell->paintLoadingScreen();
                 break;
             }

@@ -1,5 +1,8 @@
 // Pixel helpers, the texture store, uploads and the four-group build.
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/d3d/trace_device.h"
 #include "texture/pixel_helpers.h"
@@ -168,6 +171,73 @@ TEST_F(TextureBuild, TruncatedStreamStopsTheGroupWithAnError) {
     const Bytes mesh = {1, 17, 0, 0, 0};
     TextureGroup meshGroup{mesh, keep};
     EXPECT_NE(runGroupOperators(meshGroup).find("not a texture operator"), std::string::npos);
+}
+
+// The whole state a group run leaves: every slot and the byte map.
+struct RunState {
+    std::vector<std::uint64_t> slots;
+    std::vector<std::uint8_t> map;
+    std::string error;
+    bool operator==(const RunState&) const = default;
+};
+
+RunState stateAfter(std::string error) {
+    RunState s;
+    for (int k = 0; k < kSlotCount; ++k) s.slots.push_back(slotHash(k));
+    s.map.assign(byteMap().values, byteMap().values + kPixelCount);
+    s.error = std::move(error);
+    return s;
+}
+
+// A group run a piece at a time (a blur of n passes as pieces of at most eight)
+// leaves the slots, the byte map and the fault exactly as the run in one go,
+// and no piece runs more than eight blur passes (pieces counted by hand).
+TEST_F(TextureBuild, GroupRunInPiecesMatchesTheRunInOneGo) {
+    const Bytes plasma = record(0, {0, 1, 3, 255, 200, 100});
+    struct Case {
+        const char* name;
+        Bytes stream;
+        int pieces;
+    } cases[] = {
+        {"blur into another slot", groupStream({plasma, record(1, {1, 0, 20})}), 1 + 3},
+        {"blur in place", groupStream({plasma, record(1, {0, 0, 17}), record(12, {0, 90})}), 1 + 3 + 1},
+        {"eight passes: one piece", groupStream({plasma, record(1, {2, 0, 8})}), 2},
+        {"nine passes: two pieces", groupStream({plasma, record(1, {2, 0, 9})}), 3},
+        {"a blur from no slot does nothing", groupStream({plasma, record(1, {0, 40, 20})}), 2},
+        {"255 passes", groupStream({plasma, record(1, {3, 0, 255})}), 1 + 32},
+        {"a record that is no texture operator", groupStream({plasma, record(1, {1, 0, 12}), record(20, {0})}), 1 + 2 + 1},
+        {"no operators", groupStream({}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextureGroup group{c.stream, {}};
+        std::memset(byteMap().values, 7, kPixelCount);
+        const RunState whole = stateAfter(runGroupOperators(group));
+
+        std::memset(byteMap().values, 7, kPixelCount);
+        fillNoise(4, 9);  // cleared by the run, as by the run in one go
+        GroupRun run(group);
+        int pieces = 0;
+        while (!run.done() && pieces < 1000) {
+            run.step();
+            ++pieces;
+        }
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_TRUE(run.step());  // done stays done
+        EXPECT_TRUE(stateAfter(run.error()) == whole);
+    }
+}
+
+// Images kept into a caller's array leave the store as it was.
+TEST_F(TextureBuild, KeepIntoOtherImagesLeavesTheStore) {
+    FourGroups content;
+    const std::vector<TextureGroup> groups = content.groups();
+    runGroupOperators(groups[3]);
+    std::unique_ptr<ImageSlot[]> images(new ImageSlot[kTextureCount]());
+    EXPECT_EQ(keepGroupImages(groups[3], 2, images.get()), 3);
+    EXPECT_EQ(std::memcmp(images[2].pixels, imageSlot(5).pixels, kImageBytes), 0);
+    for (int k = 0; k < kTextureCount; ++k)
+        for (std::uint32_t p : textureStore().images[k].pixels) ASSERT_EQ(p, 0u) << "store image " << k;
 }
 
 }  // namespace

@@ -61,14 +61,17 @@ function submit(path) {
 
 function programState() {
   if (!started) {
-    return { playing: false, part: 0, units: 0, paused: false, loop: false, gamma: true, status: false, applied: 0, error: '' };
+    return {
+      playing: false, part: 0, units: 0, paused: false, loop: false, gamma: true, status: false, applied: 0,
+      building: 0, buildStages: 0, error: '',
+    };
   }
   const text = Module.UTF8ToString(call('edit_state'));
   const [numbers, error] = text.split('\t');
   const n = numbers.split(' ').map(Number);
   return {
     playing: !!n[0], part: n[1], units: n[2], paused: !!n[3], loop: !!n[4], gamma: !!n[5], applied: n[6],
-    appliedMs: n[7], status: !!n[8], error,
+    appliedMs: n[7], status: !!n[8], building: n[9] || 0, buildStages: n[10] || 0, error,
   };
 }
 
@@ -392,9 +395,30 @@ function followPart(st) {
   if (byPath.get(current).item === 1 && current !== firstScenePath(st.part)) open(firstScenePath(st.part), false);
 }
 
+// A texture build that takes a while shows its progress on the status line
+// (unless a source's problem is shown there); a newer edit starts it again.
+const BUILD_SHOWN_AFTER_MS = 250;
+let buildSince = 0, buildShown = false;
+function showBuild(st) {
+  if (!st.building) {
+    if (buildShown && !problemShown) note(st.error ? `the textures did not build: ${st.error}` : 'the new textures play');
+    buildSince = 0;
+    buildShown = false;
+    return;
+  }
+  const now = performance.now();
+  if (!buildSince) buildSince = now;
+  if (problemShown || now - buildSince < BUILD_SHOWN_AFTER_MS) return;
+  const stage = st.building < st.buildStages ? `building textures ${st.building} of ${st.buildStages}`
+    : `building textures ${st.building} of ${st.buildStages}: making them and the scenes anew`;
+  note(`${stage}; the last good version plays until it is done`);
+  buildShown = true;
+}
+
 function frame() {
   if (started) {
     const st = programState();
+    showBuild(st);
     followPart(st);
     transport.show(st, texts.get(firstScenePath(st.part)));
     if (waiting && st.applied > waiting.after) {
@@ -424,7 +448,7 @@ setUpProgram({
   // The program's stderr carries its reload reports (their timings go to the readout);
   // problems of sources show in the editor.
   printErr: (text) => {
-    if (/ reloaded in \d+ ms$/.test(text)) $('timing').textContent = text.replace(/^zemb: /, '');
+    if (/ reloaded in \d+ ms(, at most \d+ ms in a frame)?$/.test(text)) $('timing').textContent = text.replace(/^zemb: /, '');
     else console.warn(text);
   },
   ready: () => { restored.then(onProgramReady); },
