@@ -4,8 +4,11 @@
 // content_tool_test.cpp).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <vector>
 
+#include "content/content_build.h"
 #include "content/embedded.h"
 #include "content_walk.h"
 #include "mesh/geometry_detail.h"
@@ -15,6 +18,7 @@
 #include "content/registry/register_operators.h"
 #include "scene/scene_record.h"
 #include "texture/group_file.h"
+#include "texture/texture_group.h"
 #include "texture/texture_store.h"
 
 namespace zemb::test {
@@ -118,6 +122,32 @@ TEST_P(ContentBuildTest, BuildsAndRendersEveryPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Detail, ContentBuildTest, ::testing::Values(0, 1));
+
+// The build in steps, as the browser page runs it (a texture group a piece per
+// call), keeps the same ten images as the texture build in one go
+// (runGroupOperators over each whole group).
+TEST(ContentBuildSteps, KeepTheImagesOfTheBuildInOneGo) {
+    TraceDevice device;
+    setRenderDevice(&device);
+    registerAllOperators();
+    resetTextureStore();
+    const ContentStreams streams = embeddedContentStreams();
+    ASSERT_EQ(buildTextures(streams.textureGroups, 32), "");
+    std::vector<std::uint8_t> whole(kTextureCount * kImageBytes);
+    for (int k = 0; k < kTextureCount; ++k) std::memcpy(&whole[k * kImageBytes], storeImage(k), kImageBytes);
+    releaseTextureStore();
+
+    ContentBuild build(streams, 32);
+    int calls = 0;
+    for (; !build.done() && calls < 100000; ++calls) build.step();
+    EXPECT_EQ(build.error(), "");
+    EXPECT_GT(calls, ContentBuild::kStepCount);  // the groups took several calls each
+    for (int k = 0; k < kTextureCount; ++k)
+        EXPECT_EQ(std::memcmp(&whole[k * kImageBytes], storeImage(k), kImageBytes), 0) << "image " << k;
+    resetScenes();
+    releaseTextureStore();
+    setRenderDevice(nullptr);
+}
 
 }  // namespace
 }  // namespace zemb::test
