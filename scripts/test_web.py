@@ -982,6 +982,57 @@ def check_operator_panel(page, editor, zembtool, work, failures):
         failures.append("operator panel: still shown over a scene's source")
 
 
+# The object panel: (object line in part 1, what its caption must say). A cube is 12 triangles and
+# each subdivision level splits every triangle into four; a copy has its source's mesh.
+OBJECT_CASES = [
+    ("object stone1", "768 triangles"),     # BoxMeshOp levels=3: 12 x 4^3
+    ("object stone2", "768 triangles"),     # CopyMeshOp source=stone1
+    ("object monolith", "3072 triangles"),  # BoxMeshOp levels=4: 12 x 4^4
+    ("object camera", "no mesh"),
+]
+
+
+def panel_canvas(page, panel):
+    """The RGB pixels of a panel's canvas, as a flat list of (r, g, b)."""
+    url = page.evaluate("document.querySelector('#%s canvas').toDataURL('image/png')" % panel)
+    return pixels(base64.b64decode(url.split(",", 1)[1]))
+
+
+def check_object_panel(page, editor, failures):
+    """In a scene, the cursor on an object line shows that object's mesh alone, turning and lit."""
+    path = "scenes/part1.zsrc"
+    page.evaluate("zembEditor.open(%s)" % json.dumps(path))
+    text = page.evaluate("zembEditor.text(%s)" % json.dumps(path))
+    for start, words in OBJECT_CASES:
+        line = operator_line(text, start)
+        page.evaluate("(() => { const v = zembEditor.view; v.dispatch({selection: {anchor: v.state.doc.line(%d).from}}); })()"
+                      % line)
+        shown = editor.wait("(() => { const p = document.getElementById('object-panel');"
+                            " return !p.hidden && p.textContent.includes(%s) && p.textContent.includes('line %d'); })()"
+                            % (json.dumps(words), line), 5)
+        caption = page.evaluate("document.querySelector('#object-panel figcaption').textContent")
+        print(f"test-web: object panel: {start}: {caption!r}")
+        if not shown:
+            failures.append(f"object panel: {start} (line {line}) does not show {words!r}: {caption!r}")
+            continue
+        if words == "no mesh":
+            continue
+        page.pump(0.3)
+        first = panel_canvas(page, "object-panel")
+        page.pump(0.5)
+        second = panel_canvas(page, "object-panel")
+        levels = len({p[0] for p in first})
+        changed = sum(1 for p, q in zip(first, second) if p != q) / len(first)
+        print(f"test-web: object panel: {start}: {levels} levels of red; {changed:.1%} of the pixels changed in 0.5 s")
+        if levels < 8:
+            failures.append(f"object panel: {start}: the mesh is not drawn lit ({levels} levels)")
+        if changed < 0.01:
+            failures.append(f"object panel: {start}: the mesh does not turn ({changed:.2%} changed)")
+    page.evaluate("(() => { const v = zembEditor.view; v.dispatch({selection: {anchor: 0}}); })()")
+    if not editor.wait("document.getElementById('object-panel').hidden", 3):
+        failures.append("object panel: still shown with the cursor outside every object")
+
+
 def drag(page, start, moves, shift=False):
     """A real mouse drag from `start` through `moves` (page coordinates), Shift held when `shift`."""
     modifiers = 8 if shift else 0
@@ -1069,7 +1120,7 @@ def check_key_drag(page, editor, shot, failures):
 
 
 def check_authoring(http_port, debug_port, wait, shots, failures, zembtool, work):
-    """The operator panel and the keys on the time bar, in a tab of their own."""
+    """The operator panel, the object panel and the keys on the time bar, in a tab of their own."""
     page = open_page(debug_port, f"http://127.0.0.1:{http_port}/edit.html?part=1")
     editor = Editor(page)
 
@@ -1085,6 +1136,7 @@ def check_authoring(http_port, debug_port, wait, shots, failures, zembtool, work
             return
         page.pump(1.0)
         check_operator_panel(page, editor, zembtool, work, failures)
+        check_object_panel(page, editor, failures)
         check_key_drag(page, editor, shot, failures)
         page.pump(0.5)
         failures.extend("authoring page console: " + e for e in page.errors + page.warnings)

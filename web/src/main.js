@@ -21,6 +21,7 @@ import { SOURCES } from './sources.js';
 import { setOperatorNames, zsrcLanguage } from './zsrc_language.js';
 import { Transport } from './transport.js';
 import { KeyCurves, keyDrag } from './key_curves.js';
+import { ObjectPanel } from './object_panel.js';
 import { OperatorPanel } from './operator_panel.js';
 
 const PAUSE_MS = 150;           // a pause in typing this long assembles the source
@@ -146,7 +147,7 @@ function makeState(path) {
       highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(), problemMessages(),
       keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
       zsrcLanguage(), authoringAids(), changes, EditorView.theme({}, { dark: true }),
-      operatorPanel.extension(isGroupOpen), keyCurves.extension(),
+      operatorPanel.extension(isGroupOpen), keyCurves.extension(), objectPanel.extension(openScenePart),
     ],
   });
 }
@@ -164,9 +165,20 @@ const operatorPanel = new OperatorPanel({
 const keyCurves = new KeyCurves({
   canvas: $('keys'), units: PART_UNITS, view: () => view, isScene: () => !!current && byPath.get(current).item === 1,
 });
+// The object panel (a scene's tab): the mesh of the object under the cursor.
+function openScenePart() { return !!current && byPath.get(current).item === 1 ? byPath.get(current).index : -1; }
+const objectPanel = new ObjectPanel({
+  root: $('object-panel'),
+  mesh: (part, object) => {
+    const p = call('edit_object_mesh', part, object) >> 2;
+    return p ? HEAPF32.subarray(p, p + 1 + HEAPF32[p] * 9) : null;
+  },
+  isReady: () => started,
+});
 function followCursor() {
   operatorPanel.follow(view.state, isGroupOpen());
   keyCurves.follow();
+  objectPanel.follow(view.state, openScenePart());
 }
 
 // Opens `path` in the editor; a scene's part is played unless `seek` is false.
@@ -419,6 +431,7 @@ function frame() {
     followPart(st);
     transport.show(st, texts.get(firstScenePath(st.part)));
     keyCurves.draw(st.units);
+    objectPanel.draw(performance.now());
     if (waiting && st.applied > waiting.after) {
       // The program swapped the change in and drew a frame with it during the last
       // animation frame, which the browser has shown since.
@@ -460,7 +473,7 @@ requestAnimationFrame(frame);
 
 // For tests and the curious: the editor's state and its measured delays.
 window.zembEditor = {
-  view, measured, share, programState, operatorPanel, keyCurves,
+  view, measured, share, programState, operatorPanel, keyCurves, objectPanel,
   open, text: (path) => texts.get(path), problems: (path) => problems.get(path) || [],
   get current() { return current; },
 };
