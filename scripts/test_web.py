@@ -33,6 +33,12 @@ Then heavy content: a link whose texture group holds 230 blurs of 255 passes,
 and the same group typed into a running page, leave the page's main thread
 answering within 100 ms throughout (a 10 ms heartbeat's worst gap), and the
 group's refusal is shown at its line while the demo plays on.
+Authoring, in a tab of its own: the operator panel's pixels for operators of
+groups 0 and 1 (one of them before and after an edit) equal the slot that
+`zembtool texture run` writes for the group cut after that operator; the object
+panel shows part 1's meshes with their triangle counts, lit and turning; a key of
+part 1's camera track dragged with mouse events moves in the source (to a whole
+beat with Shift), changes the paused picture, and each drag is one undo step.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
