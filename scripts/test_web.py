@@ -1126,9 +1126,15 @@ def check_key_drag(page, editor, shot, failures):
 
 
 def check_authoring(http_port, debug_port, wait, shots, failures, zembtool, work):
-    """The operator panel, the object panel and the keys on the time bar, in a tab of their own."""
-    page = open_page(debug_port, f"http://127.0.0.1:{http_port}/edit.html?part=1")
+    """The operator panel, the object panel and the keys on the time bar, in a tab of their own,
+    starting from the sources as they ship: the edits the other checks left in the browser's
+    storage are set aside (from a plain file of the same origin) and put back afterwards."""
+    plain = f"http://127.0.0.1:{http_port}/editor.css"
+    page = open_page(debug_port, plain)
     editor = Editor(page)
+    editor.wait("document.readyState === 'complete'", 10)
+    kept = page.evaluate("(() => { const k = JSON.stringify(Object.entries(localStorage)); localStorage.clear(); return k; })()")
+    page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1")
 
     def shot(name):
         data = page.screenshot()
@@ -1145,10 +1151,15 @@ def check_authoring(http_port, debug_port, wait, shots, failures, zembtool, work
         check_object_panel(page, editor, failures)
         check_key_drag(page, editor, shot, failures)
         page.pump(0.5)
-        failures.extend("authoring page console: " + e for e in page.errors + page.warnings)
+        # The browser asks a plain file's origin for its icon, which the test's server does not have.
+        failures.extend("authoring page console: " + e for e in page.errors + page.warnings if "/favicon.ico" not in e)
     except websocket.WebSocketTimeoutException:
         failures.append("authoring: the page stopped answering for a minute")
     finally:
+        page.call("Page.navigate", url=plain)
+        editor.wait("document.readyState === 'complete' && location.href.endsWith('.css')", 10)
+        page.evaluate("(() => { localStorage.clear(); for (const [k, v] of JSON.parse(%s)) localStorage.setItem(k, v); })()"
+                      % json.dumps(kept))
         page.ws.close()
         urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
 
