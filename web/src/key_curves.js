@@ -267,9 +267,14 @@ export class KeyCurves {
     }
     g.fillStyle = '#e5a25f';
     g.fillRect(Math.round((units / this.units) * cw) - 1, 0, 2, ch);
-    g.fillStyle = '#a8a8b4';
+    // The name and the value scale, on a dark band so that the curves do not hide them.
+    const [low, high] = this.range;
+    const label = `${t.name}: ${t.keys.length} keys, ${formatNumber(low, 3)} to ${formatNumber(high, 3)} — drag a key: ` +
+      `sideways its time (Shift: whole ${t.unit !== 1 ? 'beats' : 'units'}), up and down its value`;
     g.font = '11px system-ui, sans-serif';
-    g.fillText(`${t.name}: ${t.keys.length} keys — drag a key: sideways its time (Shift: whole ` +
-      `${t.unit !== 1 ? 'beats' : 'units'}), up and down its value`, 6, ch - 5);
+    g.fillStyle = 'rgba(18, 18, 24, 0.75)';
+    g.fillRect(2, ch - 17, Math.min(g.measureText(label).width + 8, cw - 4), 15);
+    g.fillStyle = '#a8a8b4';
+    g.fillText(label, 6, ch - 6);
   }
 }
