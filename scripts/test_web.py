@@ -37,6 +37,12 @@ just under the cost limit, from a link and typed, are built a piece at a time:
 the page answers within 100 ms (heartbeat and long tasks), the status line shows
 the build's progress, the last good textures play until it is done, a newer edit
 replaces a build under way, and the textures match the desktop build's.
+Authoring, in a tab of its own: the operator panel's pixels for operators of
+groups 0 and 1 (one of them before and after an edit) equal the slot that
+`zembtool texture run` writes for the group cut after that operator; the object
+panel shows part 1's meshes with their triangle counts, lit and turning; a key of
+part 1's camera track dragged with mouse events moves in the source (to a whole
+beat with Shift), changes the paused picture, and each drag is one undo step.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
@@ -1007,13 +1013,288 @@ def check_player_sizes(page, http_port, failures):
             failures.append(f"?size={size}: the canvas is fitted at {shown}, not {aspect:.3f}")
 
 
+# The operator panel: (group, the start of an operator line, an edit before that line or None).
+# Each operator's slot is written again later in its group, so the full group's slot would differ.
+PANEL_CASES = [
+    ("textures/group0.zsrc", "PlasmaOp dest=0", None),
+    ("textures/group0.zsrc", "EmbossOp dest=2 src=1", ("bias=150", "bias=90")),
+    ("textures/group0.zsrc", "BrightnessOp slot=4", None),
+    ("textures/group1.zsrc", "BlurOp", None),
+]
+
+
+def operator_line(text, start):
+    """The 1-based number of the first line of `text` starting with `start` (after indentation)."""
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.lstrip().startswith(start):
+            return number
+    raise ValueError("no operator line starting with " + start)
+
+
+def desktop_slot(zembtool, text, line, work, name):
+    """The slot `zembtool texture run` writes for the group `text` cut after its operator on `line`
+    (a one-line statement), with that slot's number read from the line's first parameter."""
+    lines = text.split("\n")
+    slot = int(re.match(r"\s*\w+\s+(?:dest|slot)=(\d+)", lines[line - 1]).group(1))
+    source = os.path.join(work, name + ".zsrc")
+    open(source, "w").write("\n".join(lines[:line]) + "\nkeep\n")
+    subprocess.run([zembtool, "content", "asm", source, "--out", source + ".bin"], check=True,
+                   stdout=subprocess.DEVNULL, timeout=60)
+    subprocess.run([zembtool, "texture", "run", source + ".bin", "--slot", str(slot), "--out", source + ".raw",
+                    "--embedded-font"], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    return slot, open(source + ".raw", "rb").read()
+
+
+def panel_pixels(page):
+    """The operator panel as drawn (RGBA of its canvas) and the slot bytes the program handed it."""
+    script = ("(() => { const pack = (b) => { let s = ''; for (let i = 0; i < b.length; i += 8192)"
+              " s += String.fromCharCode.apply(null, b.subarray(i, i + 8192)); return btoa(s); };"
+              " const c = document.querySelector('#operator-panel canvas');"
+              " const drawn = c.getContext('2d').getImageData(0, 0, 256, 256).data;"
+              " const p = Module._zemb_edit_operator_pixels();"
+              " return [pack(new Uint8Array(drawn.buffer)), pack(HEAPU8.subarray(p, p + %d)),"
+              " document.querySelector('#operator-panel figcaption').textContent]; })()" % IMAGE_BYTES)
+    drawn, raw, caption = page.evaluate(script)
+    return base64.b64decode(drawn), base64.b64decode(raw), caption
+
+
+def click_line(page, line):
+    """A real click on the third character of `line` in the editor (scrolled into view, the cursor
+    put on line 1 before the click)."""
+    x, y = page.evaluate("(() => { const v = zembEditor.view; const pos = v.state.doc.line(%d).from + 2;"
+                         " v.dispatch({selection: {anchor: pos}, scrollIntoView: true}); v.dispatch({selection: {anchor: 0}});"
+                         " const c = v.coordsAtPos(pos);"
+                         " return [c.left + 1, (c.top + c.bottom) / 2]; })()" % line)
+    for kind in ("mousePressed", "mouseReleased"):
+        page.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+
+def check_operator_panel(page, editor, zembtool, work, failures):
+    """The panel beside the canvas shows the slot an operator wrote, pixel for pixel as the desktop
+    tool writes it for the group cut after that operator, and follows an edit."""
+    for case, (path, start, edit) in enumerate(PANEL_CASES):
+        page.evaluate("zembEditor.open(%s)" % json.dumps(path))
+        text = page.evaluate("zembEditor.text(%s)" % json.dumps(path))
+        line = operator_line(text, start)
+        steps = [text] if edit is None else [text, text.replace(edit[0], edit[1], 1)]
+        for step, source in enumerate(steps):
+            if step == 0:
+                click_line(page, line)
+            else:
+                editor.replace(path, edit[0], edit[1])
+            if not editor.wait("(() => { const v = zembEditor.view.state.doc.toString(); const l = zembEditor.operatorPanel.last;"
+                               " return v === %s && !!l && l.line === %d; })()"
+                               % (json.dumps(source), line), 10):
+                failures.append(f"operator panel: {path}:{line} ({start}) never shown")
+                continue
+            page.pump(0.3)  # a later run after the edit, should one be on its way
+            drawn, raw, caption = panel_pixels(page)
+            slot, native = desktop_slot(zembtool, source, line, work, f"panel{case}-{step}")
+            diff_bytes, diff_pixels, largest = compare(native, raw)
+            wrong_drawn = sum(1 for p in range(0, IMAGE_BYTES, 4)
+                              if (drawn[p], drawn[p + 1], drawn[p + 2], drawn[p + 3])
+                              != (native[p + 2], native[p + 1], native[p], 255))
+            print(f"test-web: operator panel: {path}:{line} {start}{' (edited)' if step else ''}: slot {slot};"
+                  f" {diff_pixels} pixels differ from zembtool's, {wrong_drawn} drawn otherwise; {caption!r}")
+            if diff_pixels or wrong_drawn:
+                failures.append(f"operator panel: {path}:{line}{' after the edit' if step else ''}: the panel differs"
+                                f" from zembtool's slot {slot} ({diff_pixels} pixels, {wrong_drawn} drawn)")
+            if f"slot {slot}, 256 × 256" not in caption:
+                failures.append(f"operator panel: {path}:{line}: the caption does not name slot {slot} and the size:"
+                                f" {caption!r}")
+        if edit:
+            editor.replace(path, edit[1], edit[0])
+    # A scene's tab has no operator panel.
+    page.evaluate("zembEditor.open('scenes/part1.zsrc')")
+    page.pump(0.5)
+    if not page.evaluate("document.getElementById('operator-panel').hidden"):
+        failures.append("operator panel: still shown over a scene's source")
+
+
+# The object panel: (object line in part 1, what its caption must say). A cube is 12 triangles and
+# each subdivision level splits every triangle into four; a copy has its source's mesh.
+OBJECT_CASES = [
+    ("object stone1", "768 triangles"),     # BoxMeshOp levels=3: 12 x 4^3
+    ("object stone2", "768 triangles"),     # CopyMeshOp source=stone1
+    ("object monolith", "3072 triangles"),  # BoxMeshOp levels=4: 12 x 4^4
+    ("object camera", "no mesh"),
+]
+
+
+def panel_canvas(page, panel):
+    """The RGB pixels of a panel's canvas, as a flat list of (r, g, b)."""
+    url = page.evaluate("document.querySelector('#%s canvas').toDataURL('image/png')" % panel)
+    return pixels(base64.b64decode(url.split(",", 1)[1]))
+
+
+def check_object_panel(page, editor, failures):
+    """In a scene, the cursor on an object line shows that object's mesh alone, turning and lit."""
+    path = "scenes/part1.zsrc"
+    page.evaluate("zembEditor.open(%s)" % json.dumps(path))
+    text = page.evaluate("zembEditor.text(%s)" % json.dumps(path))
+    for start, words in OBJECT_CASES:
+        line = operator_line(text, start)
+        page.evaluate("(() => { const v = zembEditor.view; v.dispatch({selection: {anchor: v.state.doc.line(%d).from}}); })()"
+                      % line)
+        shown = editor.wait("(() => { const p = document.getElementById('object-panel');"
+                            " return !p.hidden && p.textContent.includes(%s) && p.textContent.includes('line %d'); })()"
+                            % (json.dumps(words), line), 5)
+        caption = page.evaluate("document.querySelector('#object-panel figcaption').textContent")
+        print(f"test-web: object panel: {start}: {caption!r}")
+        if not shown:
+            failures.append(f"object panel: {start} (line {line}) does not show {words!r}: {caption!r}")
+            continue
+        if words == "no mesh":
+            continue
+        page.pump(0.3)
+        first = panel_canvas(page, "object-panel")
+        page.pump(0.5)
+        second = panel_canvas(page, "object-panel")
+        levels = len({p[0] for p in first})
+        changed = sum(1 for p, q in zip(first, second) if p != q) / len(first)
+        print(f"test-web: object panel: {start}: {levels} levels of red; {changed:.1%} of the pixels changed in 0.5 s")
+        if levels < 8:
+            failures.append(f"object panel: {start}: the mesh is not drawn lit ({levels} levels)")
+        if changed < 0.01:
+            failures.append(f"object panel: {start}: the mesh does not turn ({changed:.2%} changed)")
+    page.evaluate("(() => { const v = zembEditor.view; v.dispatch({selection: {anchor: 0}}); })()")
+    if not editor.wait("document.getElementById('object-panel').hidden", 3):
+        failures.append("object panel: still shown with the cursor outside every object")
+
+
+def drag(page, start, moves, shift=False):
+    """A real mouse drag from `start` through `moves` (page coordinates), Shift held when `shift`."""
+    modifiers = 8 if shift else 0
+    page.call("Input.dispatchMouseEvent", type="mousePressed", x=start[0], y=start[1], button="left", buttons=1,
+              clickCount=1, modifiers=modifiers)
+    for x, y in moves:
+        page.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="left", buttons=1, modifiers=modifiers)
+        page.pump(0.05)
+    page.call("Input.dispatchMouseEvent", type="mouseReleased", x=moves[-1][0], y=moves[-1][1], button="left",
+              buttons=0, clickCount=1, modifiers=modifiers)
+
+
+def undo(page):
+    """Ctrl-Z in the editor, as a key press."""
+    page.evaluate("zembEditor.view.focus()")
+    for kind in ("rawKeyDown", "keyUp"):
+        page.call("Input.dispatchKeyEvent", type=kind, key="z", code="KeyZ", windowsVirtualKeyCode=90, modifiers=2)
+    page.pump(0.3)
+
+
+def check_key_drag(page, editor, shot, failures):
+    """Part 1's camera position keys over the time bar: a key dragged sideways with Shift moves to a whole
+    beat in the source and the paused picture changes; dragged up, its value grows; each drag is one
+    undo step."""
+    path = "scenes/part1.zsrc"
+    page.evaluate("zembEditor.open(%s)" % json.dumps(path))
+    original = page.evaluate("zembEditor.text(%s)" % json.dumps(path))
+    bpm = float(re.search(r"^bpm ([\d.]+)", original, re.M).group(1))
+    beat_units = 120 / bpm  # clock units per beat
+    # The camera's position key at beat 8, with the keys around it at beats 4 and 12.
+    key = "(8, -8.09, -2.6, -5.878)"
+    at = original.index(key)
+    editor.key("P")
+    page.evaluate("Module._zemb_edit_seek(0, %f)" % (9 * beat_units))  # beat 9, between the keys at 8 and 12
+    page.evaluate("(() => { const v = zembEditor.view; v.dispatch({selection: {anchor: %d}, scrollIntoView: true}); })()"
+                  % (at + 1))
+    if not editor.wait("zembEditor.keyCurves.handles().length > 0 && !document.getElementById('keys').hidden", 5):
+        failures.append("key curves: no curve over the time bar with the cursor in the camera's position track")
+        return
+    page.pump(1.0)
+    before = shot("keys-before")
+    box = page.evaluate("(() => { const r = document.getElementById('keys').getBoundingClientRect();"
+                        " return [r.left, r.top, r.width]; })()")
+    handle = page.evaluate("zembEditor.keyCurves.handles().find((h) => h.key === 2 && h.value === 1)")
+    start = (box[0] + handle["x"], box[1] + handle["y"])
+    print(f"test-web: key curves: {len(page.evaluate('zembEditor.keyCurves.handles()'))} handles;"
+          f" key 2's x at {start}")
+    # 2.3 beats to the right in small steps, Shift held: the key lands on beat 10.
+    step = 2.3 * beat_units / 25 * box[2] / 8
+    applied = editor.state()["applied"]
+    drag(page, start, [(start[0] + step * i, start[1]) for i in range(1, 9)], shift=True)
+    moved = "(10, -8.09, -2.6, -5.878)"
+    if not editor.wait("zembEditor.text(%s).includes(%s)" % (json.dumps(path), json.dumps(moved)), 3):
+        now = page.evaluate("zembEditor.text(%s)" % json.dumps(path))
+        failures.append(f"key curves: the dragged key is not {moved} in the source: "
+                        + repr(now[at - 20:at + 60]))
+        return
+    if not editor.wait("zembEditor.programState().applied > %d" % applied, 10):
+        failures.append("key curves: the dragged key never reached the program")
+    page.pump(1.0)
+    after = shot("keys-after")
+    share = changed_share(before, after)
+    print(f"test-web: key curves: key at beat 8 dragged to beat 10; {share:.1%} of the paused picture changed")
+    if share < 0.05:
+        failures.append(f"key curves: the picture hardly changed after the key was dragged ({share:.2%})")
+    # Dragged up: its x value grows, its time stays.
+    handle = page.evaluate("zembEditor.keyCurves.handles().find((h) => h.key === 2 && h.value === 1)")
+    start = (box[0] + handle["x"], box[1] + handle["y"])
+    drag(page, start, [(start[0], start[1] - 3 * i) for i in range(1, 6)])
+    page.pump(0.3)
+    text = page.evaluate("zembEditor.text(%s)" % json.dumps(path))
+    m = re.search(r"\((10), (-?[\d.]+), -2\.6, -5\.878\)", text)
+    if not m or not float(m.group(2)) > -8.09:
+        failures.append("key curves: dragging the key up did not raise its value: " + repr(text[at - 20:at + 60]))
+    else:
+        print(f"test-web: key curves: dragged up, x went from -8.09 to {m.group(2)}")
+    # Two drags, two undo steps, back to the source as it was.
+    undo(page)
+    if moved not in page.evaluate("zembEditor.text(%s)" % json.dumps(path)):
+        failures.append("key curves: one undo did not take back exactly the upward drag")
+    undo(page)
+    if page.evaluate("zembEditor.text(%s)" % json.dumps(path)) != original:
+        failures.append("key curves: two undos did not bring back the source as it was before the two drags")
+    editor.key("P")
+
+
+def check_authoring(http_port, debug_port, wait, shots, failures, zembtool, work):
+    """The operator panel, the object panel and the keys on the time bar, in a tab of their own,
+    starting from the sources as they ship: the edits the other checks left in the browser's
+    storage are set aside (from a plain file of the same origin) and put back afterwards."""
+    plain = f"http://127.0.0.1:{http_port}/editor.css"
+    page = open_page(debug_port, plain)
+    editor = Editor(page)
+    editor.wait("document.readyState === 'complete'", 10)
+    kept = page.evaluate("(() => { const k = JSON.stringify(Object.entries(localStorage)); localStorage.clear(); return k; })()")
+    page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part=1")
+
+    def shot(name):
+        data = page.screenshot()
+        open(os.path.join(shots, f"authoring-{name}.png"), "wb").write(data)
+        return data
+
+    try:
+        page.call("Page.bringToFront")
+        if not editor.wait("!!(window.zembEditor && zembEditor.programState().playing)", wait, 1.0):
+            failures.append("authoring: the editor never started playing")
+            return
+        page.pump(1.0)
+        check_operator_panel(page, editor, zembtool, work, failures)
+        check_object_panel(page, editor, failures)
+        check_key_drag(page, editor, shot, failures)
+        page.pump(0.5)
+        # The browser asks a plain file's origin for its icon, which the test's server does not have.
+        failures.extend("authoring page console: " + e for e in page.errors + page.warnings if "/favicon.ico" not in e)
+    except websocket.WebSocketTimeoutException:
+        failures.append("authoring: the page stopped answering for a minute")
+    finally:
+        page.call("Page.navigate", url=plain)
+        editor.wait("document.readyState === 'complete' && location.href.endsWith('.css')", 10)
+        page.evaluate("(() => { localStorage.clear(); for (const [k, v] of JSON.parse(%s)) localStorage.setItem(k, v); })()"
+                      % json.dumps(kept))
+        page.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--web", default="out/web")
     ap.add_argument("--build", default="build")
     ap.add_argument("--wait", type=float, default=240, help="seconds to wait for the demo's first frame")
-    ap.add_argument("--pages", default="player,editor,heavy",
-                    help="which pages to test (player, editor, heavy: heavy content in the editor)")
+    ap.add_argument("--pages", default="player,editor,heavy,authoring",
+                    help="which pages to test (player, editor, heavy: heavy content in the editor,"
+                         " authoring: the operator panel and the keys on the time bar)")
     args = ap.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     shots = os.path.join(args.web, "test-web")
@@ -1053,6 +1334,9 @@ def main():
             check_heavy(http_port, debug_port, args.wait, failures)
             check_bounded_build(http_port, debug_port, args.wait, os.path.join(args.build, "zembtool"), work,
                                 failures)
+        if "authoring" in pages:
+            check_authoring(http_port, debug_port, args.wait, shots, failures, os.path.join(args.build, "zembtool"),
+                            work)
         page.pump(0.5)
         for error in page.errors:
             failures.append("console: " + error)

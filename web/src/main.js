@@ -20,6 +20,9 @@ import { LinkError, decodeShare, encodeShare, zipFiles } from './share.js';
 import { SOURCES } from './sources.js';
 import { setOperatorNames, zsrcLanguage } from './zsrc_language.js';
 import { Transport } from './transport.js';
+import { KeyCurves, keyDrag } from './key_curves.js';
+import { ObjectPanel } from './object_panel.js';
+import { OperatorPanel } from './operator_panel.js';
 
 const PAUSE_MS = 150;           // a pause in typing this long assembles the source
 const PART_UNITS = 25;          // clock units in a part (12.5 s)
@@ -135,7 +138,7 @@ const changes = EditorView.updateListener.of((update) => {
   lastEdit = performance.now();
   const path = current, at = lastEdit;
   clearTimeout(timers.get(path));
-  const dragged = update.transactions.some((t) => t.isUserEvent('input.drag'));
+  const dragged = update.transactions.some((t) => t.isUserEvent('input.drag') || t.annotation(keyDrag));
   timers.set(path, setTimeout(() => { timers.delete(path); editNow(path, at); }, dragged ? 0 : PAUSE_MS));
 });
 
@@ -147,11 +150,39 @@ function makeState(path) {
       highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(), problemMessages(),
       keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
       zsrcLanguage(), authoringAids(), changes, EditorView.theme({}, { dark: true }),
+      operatorPanel.extension(isGroupOpen), keyCurves.extension(), objectPanel.extension(openScenePart),
     ],
   });
 }
 
 const view = new EditorView({ parent: $('editor') });
+
+// The operator panel (a group's tab) and the key curves over the time bar (a scene's tab).
+function isGroupOpen() { return !!current && byPath.get(current).item === 0; }
+const operatorPanel = new OperatorPanel({
+  root: $('operator-panel'),
+  run: (text, line) => withString(text, (ptr) => Module.UTF8ToString(call('edit_operator_view', ptr, line))),
+  pixels: () => HEAPU8.subarray(call('edit_operator_pixels'), call('edit_operator_pixels') + 256 * 256 * 4),
+  isReady: () => ready,
+});
+const keyCurves = new KeyCurves({
+  canvas: $('keys'), units: PART_UNITS, view: () => view, isScene: () => !!current && byPath.get(current).item === 1,
+});
+// The object panel (a scene's tab): the mesh of the object under the cursor.
+function openScenePart() { return !!current && byPath.get(current).item === 1 ? byPath.get(current).index : -1; }
+const objectPanel = new ObjectPanel({
+  root: $('object-panel'),
+  mesh: (part, object) => {
+    const p = call('edit_object_mesh', part, object) >> 2;
+    return p ? HEAPF32.subarray(p, p + 1 + HEAPF32[p] * 9) : null;
+  },
+  isReady: () => started,
+});
+function followCursor() {
+  operatorPanel.follow(view.state, isGroupOpen());
+  keyCurves.follow();
+  objectPanel.follow(view.state, openScenePart());
+}
 
 // Opens `path` in the editor; a scene's part is played unless `seek` is false.
 function open(path, seek = true) {
@@ -160,6 +191,7 @@ function open(path, seek = true) {
   view.setState(states.get(path) || makeState(path));
   for (const tab of document.querySelectorAll('#tabs button')) tab.classList.toggle('on', tab.dataset.path === path);
   showProblems();
+  followCursor();
   const source = byPath.get(path);
   if (source.item === 1 && started && seek) transport.seekPart(source.index);
 }
@@ -371,6 +403,7 @@ function onProgramReady() {
   submitQueued();  // before the run starts: what stands is what gets built
   if (typedEarly) note('the edits made while the program loaded are applied');
   showProblems();
+  followCursor();
   // A restored source that does not stand (say, a group beyond the cost limit) is not built: say so.
   const refused = Object.keys(restore.files).find((path) => (problems.get(path) || []).length);
   if (refused) {
@@ -421,6 +454,8 @@ function frame() {
     showBuild(st);
     followPart(st);
     transport.show(st, texts.get(firstScenePath(st.part)));
+    keyCurves.draw(st.units);
+    objectPanel.draw(performance.now());
     if (waiting && st.applied > waiting.after) {
       // The program swapped the change in and drew a frame with it during the last
       // animation frame, which the browser has shown since.
@@ -462,7 +497,7 @@ requestAnimationFrame(frame);
 
 // For tests and the curious: the editor's state and its measured delays.
 window.zembEditor = {
-  view, measured, share, programState,
+  view, measured, share, programState, operatorPanel, keyCurves, objectPanel,
   open, text: (path) => texts.get(path), problems: (path) => problems.get(path) || [],
   get current() { return current; },
 };
