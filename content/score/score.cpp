@@ -533,4 +533,17 @@ Module composeModule(const std::string& scoreText) {
     return Composer(score).run();
 }
 
+ComposedXm composeXm(const std::string& scoreText) {
+    ComposedXm out;
+    try {
+        out.bytes = writeXm(composeModule(scoreText));
+    } catch (const ScoreError& e) {
+        out.line = e.line;
+        out.error = e.what();
+    } catch (const std::exception& e) {
+        out.error = std::string("the score could not be composed: ") + e.what();
+    }
+    return out;
+}
+
 }  // namespace zemb::xmgen
