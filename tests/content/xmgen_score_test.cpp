@@ -146,5 +146,23 @@ TEST(Composer, EchoScaleIsANumberFromZeroToOne) {
     EXPECT_EQ(cellAt(m, 2, kEcho).volume, 0x10 + 32);  // the source's own volume
 }
 
+// The page's way in: the same bytes as composing and writing, again when the
+// instruments come from what the first composition made; a problem as its line
+// and reason instead of an exception.
+TEST(Composer, ComposeXmGivesTheModuleOrTheProblem) {
+    const std::vector<std::uint8_t> written = xmgen::writeXm(xmgen::composeModule(kScore));
+    for (int round = 0; round < 2; ++round) {
+        const xmgen::ComposedXm composed = xmgen::composeXm(kScore);
+        EXPECT_EQ(composed.error, "");
+        EXPECT_EQ(composed.bytes, written) << "round " << round;
+    }
+    std::string bad = kScore;
+    bad.replace(bad.find("speed 6"), 7, "speed six");
+    const xmgen::ComposedXm refused = xmgen::composeXm(bad);
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_EQ(refused.line, 2);
+    EXPECT_NE(refused.error.find("six"), std::string::npos) << refused.error;
+}
+
 }  // namespace
 }  // namespace zemb::test
