@@ -43,6 +43,13 @@ groups 0 and 1 (one of them before and after an edit) equal the slot that
 panel shows part 1's meshes with their triangle counts, lit and turning; a key of
 part 1's camera track dragged with mouse events moves in the source (to a whole
 beat with Shift), changes the paused picture, and each drag is one undo step.
+The music tab: silencing the drums and the bass in the score softens the Web
+Audio output, the part and time going on (the delay from the last keystroke
+is printed); a broken score is marked at its line; the reference shows on
+hover; the score travels in the link and content.zip. The release button: its
+folder, served, plays the edited demo (its frame, the clock held, equals the
+editor's paused one at the same time), and a copy with a damaged content file
+is refused on its start screen.
 Writes the screenshots to OUT/test-web/. Exit code 0 when all checks pass.
 """
 import argparse
@@ -1287,14 +1294,300 @@ def check_authoring(http_port, debug_port, wait, shots, failures, zembtool, work
         urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
 
 
+# ---- the music tab and the released page ----
+
+# Counts the music's samples as the page's sound node takes them from the program
+# (sum of squares and frames), while window.zembTap.on.
+AUDIO_TAP = ("(() => { if (window.zembTap) return; const fill = Module._zemb_audio_fill;"
+             " window.zembTap = {on: false, sum: 0, n: 0};"
+             " Module._zemb_audio_fill = (l, r, n) => { const out = fill(l, r, n);"
+             " if (zembTap.on) { const a = HEAPF32.subarray(l >> 2, (l >> 2) + n), b = HEAPF32.subarray(r >> 2, (r >> 2) + n);"
+             " for (let i = 0; i < n; ++i) zembTap.sum += a[i] * a[i] + b[i] * b[i]; zembTap.n += n; }"
+             " return out; }; })()")
+
+
+def music_level(page, seconds):
+    """The root mean square of the music the page plays over the next `seconds`."""
+    page.evaluate("Object.assign(zembTap, {on: true, sum: 0, n: 0})")
+    page.pump(seconds)
+    total, frames = page.evaluate("(() => { zembTap.on = false; return [zembTap.sum, zembTap.n]; })()")
+    return (total / (2 * frames)) ** 0.5 if frames else 0.0
+
+
+def fragment_files(url):
+    """The sources a share link holds (the page packs them as raw deflate, base64url)."""
+    packed = url.split("#z=", 1)[1]
+    data = zlib.decompress(base64.urlsafe_b64decode(packed + "=" * (-len(packed) % 4)), -15)
+    return json.loads(data)["files"]
+
+
+def clicked_download(page, button):
+    """Presses `button` and returns the name and bytes of the file the page hands the browser."""
+    script = ("new Promise((done, fail) => { const click = HTMLAnchorElement.prototype.click;"
+              " HTMLAnchorElement.prototype.click = function () { HTMLAnchorElement.prototype.click = click;"
+              " fetch(this.href).then((r) => r.arrayBuffer()).then((b) => { const u = new Uint8Array(b); let s = '';"
+              " for (let i = 0; i < u.length; i += 8192) s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));"
+              " done([this.download, btoa(s)]); }); };"
+              " setTimeout(() => fail(new Error(document.getElementById('status').textContent)), 30000);"
+              " document.getElementById(%s).click(); })" % json.dumps(button))
+    name, data = page.evaluate(script)
+    return name, base64.b64decode(data)
+
+
+def fresh_editor(debug_port, http_port, wait, part):
+    """A new tab with the editor at `part`, started from the demo as it ships (this
+    origin's kept edits set aside; keep_back() puts them back). None if it never plays."""
+    page = open_page(debug_port, f"http://127.0.0.1:{http_port}/editor.css")
+    page.pump(1.0)
+    page.kept = page.evaluate("(() => { const k = JSON.stringify(Object.assign({}, localStorage));"
+                              " localStorage.clear(); return k; })()")
+    page.call("Page.bringToFront")  # a tab behind another gets no animation frames
+    page.errors.clear()  # the style sheet's page asks for a favicon
+    page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/edit.html?part={part}")
+    editor = Editor(page)
+    if not editor.wait("!!(window.zembEditor && zembEditor.programState().playing)", wait, 0.5):
+        return page, None
+    page.pump(1.0)
+    return page, editor
+
+
+def close_tab(page, debug_port, http_port):
+    """Puts the origin's kept edits back and closes the tab."""
+    try:
+        page.call("Page.navigate", url=f"http://127.0.0.1:{http_port}/editor.css")
+        page.pump(1.0)
+        page.evaluate("(() => { localStorage.clear(); const k = JSON.parse(%s);"
+                      " for (const [key, v] of Object.entries(k)) localStorage.setItem(key, v); })()"
+                      % json.dumps(page.kept))
+    finally:
+        page.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
+# The score edit: the drums and the bass silent (volume 0), the rest as it was.
+SCORE_MUTES = [("channel kick   drums  kick    volume=60", "channel kick   drums  kick    volume=0"),
+               ("channel snare  drums  snare   volume=44", "channel snare  drums  snare   volume=0"),
+               ("channel hats   drums  hat     volume=24", "channel hats   drums  hat     volume=0"),
+               ("channel bass   bass   bass    volume=46", "channel bass   bass   bass    volume=0")]
+
+
+def check_music_tab(debug_port, http_port, wait, work, failures):
+    """The music tab: a score edit recomposes the module and the music goes on
+    softer at the same part and time; a broken score is marked at its line; the
+    reference shows on hover; the score travels in the link and the download."""
+    page, editor = fresh_editor(debug_port, http_port, wait, 3)
+    try:
+        if not editor:
+            failures.append("music: the editor never started playing")
+            return
+        score = "music/score.txt"
+        tabs = page.evaluate("[...document.querySelectorAll('#tabs button')].map((b) => b.textContent)")
+        if "music" not in tabs:
+            failures.append(f"music: no music tab ({tabs})")
+            return
+        page.evaluate(AUDIO_TAP)
+        page.evaluate("Module._zemb_edit_seek(2, 2)")  # part 3, 1 s in: the drums, the bass and the lead play
+        page.pump(1.0)
+        before = [music_level(page, 1.5), music_level(page, 1.5)]
+        st0 = editor.state()
+        for old, new in SCORE_MUTES:
+            editor.replace(score, old, new)
+        applied = editor.wait(f"zembEditor.measured.music.length > 0 && zembEditor.programState().applied > {st0['applied']}", 10)
+        st1 = editor.state()
+        page.pump(0.5)  # what the sound node had queued from the old module has played
+        after = music_level(page, 1.5)
+        st2 = editor.state()
+        ms = editor.measured("music")
+        print(f"test-web: music: level {before[0]:.4f}, {before[1]:.4f} before the edit, {after:.4f} after;"
+              f" part {st0['part'] + 1} at {st0['units']:.2f} -> {st1['part'] + 1} at {st1['units']:.2f}"
+              f" -> {st2['part'] + 1} at {st2['units']:.2f}; on in {ms} ms")
+        # The delay is printed, not checked: a busy machine stretches it.
+        if not applied or st1["error"]:
+            failures.append(f"music: the score edit never reached the music ({st1})")
+        if min(before) < 0.01 or abs(before[0] - before[1]) > 0.3 * max(before):
+            failures.append(f"music: the music before the edit is silent or uneven ({before})")
+        elif after > 0.6 * min(before) or after < 0.001:
+            failures.append(f"music: silencing the drums and the bass did not soften the music ({before} -> {after})")
+        if not (st0["part"] == st1["part"] == st2["part"] == 2 and st0["units"] < st1["units"] < st2["units"]):
+            failures.append(f"music: the part and time did not go on through the score edit ({st0}, {st1}, {st2})")
+
+        # A broken score: marked at its line, the last good music plays on.
+        line = editor.replace(score, "speed 6", "speed six")
+        editor.wait(f"zembEditor.problems({json.dumps(score)}).length > 0", 5)
+        problems = page.evaluate(f"zembEditor.problems({json.dumps(score)})")
+        print(f"test-web: music: a broken score: {problems}")
+        if len(problems) != 1 or problems[0]["line"] != line or "six" not in problems[0]["reason"]:
+            failures.append(f"music: 'speed six' is not marked at its line {line} ({problems})")
+        editor.replace(score, "speed six", "speed 6")
+        if not editor.wait(f"zembEditor.problems({json.dumps(score)}).length === 0", 5):
+            failures.append("music: the mended score is still marked")
+
+        # The reference on hover: the word under the pointer, its form and meaning.
+        box = page.evaluate("(() => { const v = zembEditor.view; const at = v.state.doc.toString().indexOf('\\ntempo ') + 2;"
+                            " const c = v.coordsAtPos(at); return c && [c.left, c.top, c.bottom]; })()")
+        hover = None
+        if box:
+            page.call("Input.dispatchMouseEvent", type="mouseMoved", x=box[0] + 2, y=(box[1] + box[2]) / 2)
+            editor.wait("!!document.querySelector('.cm-reference')", 3)
+            hover = page.evaluate("(document.querySelector('.cm-reference') || {}).textContent || null")
+        print(f"test-web: music: hovering 'tempo': {hover!r}")
+        if not hover or "tempo BPM LATER ROW" not in hover or "section" not in hover:
+            failures.append(f"music: no reference on hovering 'tempo' ({hover!r})")
+
+        # The score travels in the share link and in content.zip.
+        url = page.evaluate("zembEditor.share()")
+        edited = page.evaluate(f"zembEditor.text({json.dumps(score)})")
+        if fragment_files(url).get(score) != edited:
+            failures.append("music: the share link does not hold the edited score")
+        name, data = clicked_download(page, "download")
+        names = zipfile.ZipFile(io.BytesIO(data)).namelist()
+        if "content/music/score.txt" not in names or \
+                zipfile.ZipFile(io.BytesIO(data)).read("content/music/score.txt").decode() != edited:
+            failures.append(f"music: content.zip does not hold the edited score ({names})")
+        page.pump(0.5)
+        failures.extend("music console: " + e for e in page.errors + page.warnings)
+    finally:
+        close_tab(page, debug_port, http_port)
+
+
+# Holds the page's clock where the test puts it (window.zembNow, in ms) and keeps
+# it silent: the music would otherwise drive the clock.
+FROZEN_CLOCK = ("window.zembNow = 1000; performance.now = () => window.zembNow;"
+                " window.AudioContext = undefined; window.webkitAudioContext = undefined;")
+
+
+def released_frame(debug_port, port, size, units):
+    """The released page served on `port`, its clock held at part 1's start and
+    then moved `units` clock units on: (its screenshot, the title, its errors)."""
+    page = open_page(debug_port, "about:blank")
+    try:
+        page.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1], deviceScaleFactor=1, mobile=False)
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=FROZEN_CLOCK)
+        page.call("Page.bringToFront")  # a tab behind another gets no animation frames
+        page.call("Page.navigate", url=f"http://127.0.0.1:{port}/index.html?autoplay")
+        editor = Editor(page)
+        if not editor.wait("/\\[part 1\\/6\\] \\[time = 0\\]/.test(document.title)", 240, 0.5):
+            return None, page.evaluate("document.title + ' | ' + document.getElementById('start').textContent"), page.errors
+        page.evaluate(f"window.zembNow += {units * 500:.1f}")  # two clock units a second
+        page.pump(1.5)
+        shot, title = page.screenshot(), page.evaluate("document.title")
+        errors = [e for e in page.errors if "no sound device" not in e]
+        return shot, title, errors
+    finally:
+        page.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
+def refused_release(debug_port, port):
+    """The start screen's text of a released page whose content is damaged."""
+    page = open_page(debug_port, f"http://127.0.0.1:{port}/index.html?autoplay")
+    page.call("Page.bringToFront")
+    try:
+        Editor(page).wait("(document.getElementById('start-note') || {textContent: ''}).textContent.includes('content.zemb')",
+                          60, 0.5)
+        return page.evaluate("[document.getElementById('start').hidden, document.getElementById('start').textContent,"
+                             " /\\[part/.test(document.title)]")
+    finally:
+        page.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{debug_port}/json/close/{page.target}", timeout=30).read()
+
+
+def check_release(debug_port, http_port, wait, work, shots, failures):
+    """The release button: a folder that plays the edited demo by itself, its
+    paused frame the editor's at the same time; damaged content is refused."""
+    page, editor = fresh_editor(debug_port, http_port, wait, 1)
+    server = None
+    try:
+        if not editor:
+            failures.append("release: the editor never started playing")
+            return
+        # The canvas at whole pixels in 4:3, as the released page will show it in a window of that size.
+        width = page.evaluate("(() => { const c = document.getElementById('canvas');"
+                              " const w = Math.floor(c.getBoundingClientRect().width / 4) * 4;"
+                              " c.style.width = w + 'px'; return w; })()")
+        size = [width, width * 3 // 4]
+        editor.key("P")
+        page.evaluate("Module._zemb_edit_seek(0, 14.02)")  # 7 s into part 1, as the editor check looks
+        page.pump(1.0)
+        shipped = page.screenshot()
+        editor.replace("scenes/part1.zsrc", "emissive #ff140c08", "emissive #ff20ff40")
+        editor.replace("music/score.txt", "title zemb - vindra", "title Green <Slab> & Co")
+        editor.wait("zembEditor.measured.scene.length > 0", 10)
+        page.pump(1.0)
+        edited = page.screenshot()
+        name, data = clicked_download(page, "release")
+        archive = zipfile.ZipFile(io.BytesIO(data))
+        names = sorted(archive.namelist())
+        print(f"test-web: release: {name}: {names}")
+        folder = "green-slab-co"
+        wanted = sorted(f"{folder}/{f}" for f in ["index.html", "content.zemb", "player.js", "zemb.js", "zemb.wasm"])
+        if name != folder + ".zip" or names != wanted:
+            failures.append(f"release: not the player's files with the content in one folder ({name}: {names})")
+            return
+        root = os.path.join(work, "release")
+        archive.extractall(root)
+        html = archive.read(f"{folder}/index.html").decode()
+        if "<title>Green &lt;Slab&gt; &amp; Co</title>" not in html:
+            failures.append("release: the page's title is not the demo's (the score's title)")
+        # A copy whose content has one byte altered.
+        damaged = os.path.join(work, "damaged")
+        shutil.copytree(os.path.join(root, folder), damaged)
+        with open(os.path.join(damaged, "content.zemb"), "r+b") as f:
+            f.seek(100)
+            byte = f.read(1)
+            f.seek(100)
+            f.write(bytes([byte[0] ^ 0x40]))
+        # The released folder served at its own root, as its author would put it on a server.
+        site = os.path.join(root, folder)
+        port = free_port()
+        server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                                   "--directory", site], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(f"http://127.0.0.1:{port}/index.html", 30)
+        shot, title, errors = released_frame(debug_port, port, size, 14.02)
+        if shot is None:
+            failures.append(f"release: the released page never played ({title!r}; {errors})")
+            return
+        open(os.path.join(shots, "released.png"), "wb").write(shot)
+        open(os.path.join(shots, "released-editor.png"), "wb").write(edited)
+        to_edited, to_shipped = changed_share(edited, shot), changed_share(shipped, shot)
+        edit_share = changed_share(shipped, edited)
+        print(f"test-web: release: at {title!r}: {to_edited:.2%} of the pixels differ from the editor's paused frame,"
+              f" {to_shipped:.2%} from the shipped demo's (the edit changed {edit_share:.2%})")
+        if "[part 1/6] [time = 14]" not in (title or ""):
+            failures.append(f"release: the released page is not at part 1, 14 units ({title!r})")
+        if to_edited > 0.01 or to_shipped < 0.5 * edit_share or edit_share < 0.01:
+            failures.append(f"release: the released page's frame is not the edited one ({to_edited:.2%} from the edit,"
+                            f" {to_shipped:.2%} from the shipped, the edit {edit_share:.2%})")
+        failures.extend("released page console: " + e for e in errors)
+        # Damaged content: the page says so and does not start.
+        server.terminate()
+        server.wait(10)
+        port = free_port()
+        server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1",
+                                   "--directory", damaged], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(f"http://127.0.0.1:{port}/index.html", 30)
+        hidden, text, playing = refused_release(debug_port, port)
+        print(f"test-web: release: damaged content: {text.strip()!r}")
+        if hidden or playing or "cannot play" not in text or "damaged" not in text:
+            failures.append(f"release: damaged content is not refused clearly ({hidden}, {text!r}, playing {playing})")
+        page.pump(0.5)
+        failures.extend("release editor console: " + e for e in page.errors + page.warnings)
+    finally:
+        if server:
+            server.terminate()
+            server.wait(10)
+        close_tab(page, debug_port, http_port)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--web", default="out/web")
     ap.add_argument("--build", default="build")
     ap.add_argument("--wait", type=float, default=240, help="seconds to wait for the demo's first frame")
-    ap.add_argument("--pages", default="player,editor,heavy,authoring",
+    ap.add_argument("--pages", default="player,editor,heavy,authoring,music,release",
                     help="which pages to test (player, editor, heavy: heavy content in the editor,"
-                         " authoring: the operator panel and the keys on the time bar)")
+                         " authoring: the operator panel and the keys on the time bar, music: the"
+                         " editor's music tab, release: a page released from the editor)")
     args = ap.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     shots = os.path.join(args.web, "test-web")
@@ -1337,6 +1630,10 @@ def main():
         if "authoring" in pages:
             check_authoring(http_port, debug_port, args.wait, shots, failures, os.path.join(args.build, "zembtool"),
                             work)
+        if "music" in pages:
+            check_music_tab(debug_port, http_port, args.wait, work, failures)
+        if "release" in pages:
+            check_release(debug_port, http_port, args.wait, work, shots, failures)
         page.pump(0.5)
         for error in page.errors:
             failures.append("console: " + error)

@@ -52,7 +52,7 @@ async function bundle(entry, file, title) {
     minify: true,
     format: 'iife',
     target: ['chrome100', 'firefox100', 'safari15'],
-    loader: { '.zsrc': 'text' },
+    loader: { '.zsrc': 'text', '.txt': 'text' },
     define,
     legalComments: 'none',
     metafile: true,

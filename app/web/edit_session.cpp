@@ -14,6 +14,7 @@
 #include "app/runtime/demo_runtime.h"
 #include "app/shell/device_setup.h"
 #include "app/shell/display_settings.h"
+#include "content/score/score.h"
 #include "music/ignored_commands.h"
 #include "music/loader.h"
 #include "music/memory_file.h"
@@ -250,6 +251,18 @@ std::string editMusic(std::vector<std::uint8_t> bytes, std::vector<std::string>&
     accept(ContentItem::Music, 0, std::move(bytes));
     return {};
 }
+
+std::vector<SourceProblem> editScore(const std::string& text) {
+    xmgen::ComposedXm composed = xmgen::composeXm(text);
+    if (!composed.error.empty()) return {{std::max(composed.line, 1), composed.error}};
+    std::vector<std::string> ignored;
+    std::size_t count = 0;
+    if (std::string error = editMusic(std::move(composed.bytes), ignored, count); !error.empty())
+        return {{1, "the composed module does not load: " + error}};
+    return {};
+}
+
+const ContentFiles& editedContent() { return session().files; }
 
 void pressKey(int key) {
     if (session().preview) session().preview->keyDown(key);

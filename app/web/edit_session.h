@@ -31,6 +31,14 @@ std::vector<SourceProblem> editSource(ContentItem item, int index, const std::st
 // it cannot be played; a playable module replaces the music.
 std::string editMusic(std::vector<std::uint8_t> bytes, std::vector<std::string>& ignored, std::size_t& ignoredCount);
 
+// The score of the music tab: composed into the module, which replaces the
+// music at the same position. Returns the score's problem (one, at its line),
+// or nothing when the module plays.
+std::vector<SourceProblem> editScore(const std::string& text);
+
+// The content as edited so far (what a release of the page holds).
+const ContentFiles& editedContent();
+
 // The transport: a preview key (P, arrows, L, R, G, T) and a jump to a part (0..5) and time.
 void pressKey(int key);
 void seek(int part, float units);

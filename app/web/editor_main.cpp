@@ -9,6 +9,7 @@
 
 #include "app/web/edit_session.h"
 #include "app/web/page_run.h"
+#include "app/web/released_content.h"
 #include "content/asm/echo_text.h"
 #include "content/asm/reference.h"
 
@@ -76,3 +77,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zemb_edit_state() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zemb_edit_reference() {
     return handBack(zemb::contentasm::operatorReferenceJson());
 }
+
+// The music tab's score (UTF-8): composed into the module, which plays on at the
+// same position. Returns "" when it plays, else "LINE<tab>REASON" (the first problem).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zemb_edit_score(const char* text) {
+    if (!text) return handBack("1\tno text");
+    std::string out;
+    for (const zemb::SourceProblem& p : zemb::edit::editScore(text))
+        out += std::to_string(p.line) + "\t" + zemb::contentasm::escapeControls(p.reason) + "\n";
+    return handBack(out);
+}
+
+// The content as edited, packed as a released page's content.zemb: the bytes
+// stay valid until the next call; zemb_edit_content_size() gives their length.
+namespace {
+std::vector<unsigned char>& packedContent() {
+    static std::vector<unsigned char> bytes;
+    return bytes;
+}
+}  // namespace
+extern "C" EMSCRIPTEN_KEEPALIVE const unsigned char* zemb_edit_content() {
+    packedContent() = zemb::packPageContent(zemb::edit::editedContent());
+    return packedContent().data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int zemb_edit_content_size() { return static_cast<int>(packedContent().size()); }

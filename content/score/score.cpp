@@ -77,6 +77,17 @@ int toInt(const std::string& s, int line, const char* what) {
     throw ScoreError(line, std::string(what) + " '" + s + "' is not a whole number");
 }
 
+// A loudness factor: a plain number from 0 to 1 (more is taken as 1).
+double toScale(const std::string& s, int line) {
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(s, &used);
+        if (used == s.size() && std::isfinite(v) && v >= 0) return std::min(v, 1.0);
+    } catch (...) {
+    }
+    throw ScoreError(line, "scale '" + s + "' is not a number from 0 to 1");
+}
+
 // "A4", "C#5", "Bb3" -> 0-based note (C-0 = 0).
 int parseNote(const std::string& s, int line) {
     static const int kSemis[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
@@ -159,7 +170,7 @@ void readChannel(Score& s, const std::vector<std::string>& w, int line) {
         else if (k == "low") c.low = parseNote(v, line);
         else if (k == "voice") c.voice = std::clamp(toInt(v, line, "voice"), 0, 2);
         else if (k == "delay") c.echoDelay = std::clamp(toInt(v, line, "delay"), 1, 64);
-        else if (k == "scale") c.echoScale = std::stod(v);
+        else if (k == "scale") c.echoScale = toScale(v, line);
         else if (k.size() == 1) c.hits[k[0]] = findInstrument(s, v, line);
         else throw ScoreError(line, "unknown channel option '" + k + "'");
     }
@@ -520,6 +531,19 @@ private:
 Module composeModule(const std::string& scoreText) {
     Score score = parseScore(scoreText);
     return Composer(score).run();
+}
+
+ComposedXm composeXm(const std::string& scoreText) {
+    ComposedXm out;
+    try {
+        out.bytes = writeXm(composeModule(scoreText));
+    } catch (const ScoreError& e) {
+        out.line = e.line;
+        out.error = e.what();
+    } catch (const std::exception& e) {
+        out.error = std::string("the score could not be composed: ") + e.what();
+    }
+    return out;
 }
 
 }  // namespace zemb::xmgen

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <stdexcept>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/score/xm_module.h"
 
@@ -19,5 +21,14 @@ struct ScoreError : std::runtime_error {
 // Reads a score and composes the module (patterns, orders, instruments).
 // Throws ScoreError.
 Module composeModule(const std::string& scoreText);
+
+// Composes the module as XM bytes without throwing (for a program built with
+// exception catching only here): the bytes, or the problem's line and reason.
+struct ComposedXm {
+    std::vector<std::uint8_t> bytes;  // empty when the score has a problem
+    int line = 0;
+    std::string error;
+};
+ComposedXm composeXm(const std::string& scoreText);
 
 }  // namespace zemb::xmgen

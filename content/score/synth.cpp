@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 
 #include "content/score/sample_shaping.h"
 
@@ -410,9 +412,18 @@ const std::vector<std::string>& synthNames() {
 }
 
 bool synthesise(const std::string& name, Instrument& out) {
+    // Each instrument is made once (the same samples every time): composing a
+    // score again, as the editor page does on every edit, copies them.
+    static std::mutex mutex;
+    static std::map<std::string, Instrument> made;
+    std::lock_guard lock(mutex);
+    if (const auto it = made.find(name); it != made.end()) {
+        out = it->second;
+        return true;
+    }
     for (const auto& [n, make] : makers())
         if (n == name) {
-            out = make();
+            out = made.emplace(name, make()).first->second;
             return true;
         }
     return false;

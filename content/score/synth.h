@@ -11,7 +11,7 @@ namespace zemb::xmgen {
 
 // Names the score may use; each makes one instrument.
 const std::vector<std::string>& synthNames();
-// Builds the named instrument; false when the name is unknown.
+// Builds the named instrument (made once, then copied); false when the name is unknown.
 bool synthesise(const std::string& name, Instrument& out);
 
 }  // namespace zemb::xmgen

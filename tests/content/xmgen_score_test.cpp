@@ -123,5 +123,46 @@ TEST(Composer, MelodyRepeatsByTheBarAndItsEchoFollowsSofter) {
     }
 }
 
+// An echo's scale that is not a number from 0 to 1 is the score's error at its
+// line (the page and `zemb --content` report it), never an escaped exception or
+// a volume computed from infinity; more than 1 plays as loud as its source.
+TEST(Composer, EchoScaleIsANumberFromZeroToOne) {
+    const std::string base = kScore;
+    const int line = 13;  // the echo channel's line in kScore
+    for (const char* bad : {"x", "0.5x", "", "inf", "nan", "-0.5", "1e999"}) {
+        SCOPED_TRACE(bad);
+        std::string score = base;
+        score.replace(score.find("scale=0.5"), 9, std::string("scale=") + bad);
+        try {
+            xmgen::composeModule(score);
+            ADD_FAILURE() << "accepted";
+        } catch (const xmgen::ScoreError& e) {
+            EXPECT_EQ(e.line, line);
+        }
+    }
+    std::string loud = base;
+    loud.replace(loud.find("scale=0.5"), 9, "scale=3");
+    const xmgen::Module m = xmgen::composeModule(loud);
+    EXPECT_EQ(cellAt(m, 2, kEcho).volume, 0x10 + 32);  // the source's own volume
+}
+
+// The page's way in: the same bytes as composing and writing, again when the
+// instruments come from what the first composition made; a problem as its line
+// and reason instead of an exception.
+TEST(Composer, ComposeXmGivesTheModuleOrTheProblem) {
+    const std::vector<std::uint8_t> written = xmgen::writeXm(xmgen::composeModule(kScore));
+    for (int round = 0; round < 2; ++round) {
+        const xmgen::ComposedXm composed = xmgen::composeXm(kScore);
+        EXPECT_EQ(composed.error, "");
+        EXPECT_EQ(composed.bytes, written) << "round " << round;
+    }
+    std::string bad = kScore;
+    bad.replace(bad.find("speed 6"), 7, "speed six");
+    const xmgen::ComposedXm refused = xmgen::composeXm(bad);
+    EXPECT_TRUE(refused.bytes.empty());
+    EXPECT_EQ(refused.line, 2);
+    EXPECT_NE(refused.error.find("six"), std::string::npos) << refused.error;
+}
+
 }  // namespace
 }  // namespace zemb::test

@@ -18,6 +18,8 @@ import { audioContext, setUpProgram } from './program.js';
 import { EditKeep } from './keep.js';
 import { LinkError, decodeShare, encodeShare, zipFiles } from './share.js';
 import { SOURCES } from './sources.js';
+import { scoreLanguage } from './music_tab.js';
+import { releasePage } from './release.js';
 import { setOperatorNames, zsrcLanguage } from './zsrc_language.js';
 import { Transport } from './transport.js';
 import { KeyCurves, keyDrag } from './key_curves.js';
@@ -36,7 +38,7 @@ const problems = new Map();                                   // path -> the pro
 let current = null;                                           // the path in the editor
 let started = false;
 let ready = false;                                            // the program can be called
-const measured = { scene: [], texture: [] };                  // ms from the last keystroke to the frame
+const measured = { scene: [], texture: [], music: [] };                  // ms from the last keystroke to the frame
 
 // ---- the program ----
 
@@ -56,8 +58,10 @@ function withString(text, f) {
 // Checks a source in the program; [] when it stands (then it plays from the next frame).
 function submit(path) {
   const source = byPath.get(path);
-  const report = withString(texts.get(path), (ptr) => Module.UTF8ToString(call('edit_source', source.item, source.index, ptr)));
+  const report = withString(texts.get(path), (ptr) => Module.UTF8ToString(source.item === 2
+    ? call('edit_score', ptr) : call('edit_source', source.item, source.index, ptr)));
   const list = parseProblemReport(report);
+  if (source.item === 2 && !list.length) scoreTookMusic();
   problems.set(path, list);
   return list;
 }
@@ -113,7 +117,7 @@ function editNow(path, at) {
   }
   const list = submit(path);
   if (started && !list.length) {
-    waiting = { kind: byPath.get(path).item === 1 ? 'scene' : 'texture', since: at, after: programState().applied };
+    waiting = { kind: ['texture', 'scene', 'music'][byPath.get(path).item], since: at, after: programState().applied };
   }
   showProblems();
 }
@@ -149,7 +153,8 @@ function makeState(path) {
       lineNumbers(), highlightActiveLineGutter(), history(), drawSelection(), bracketMatching(),
       highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(), problemMessages(),
       keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
-      zsrcLanguage(), authoringAids(), changes, EditorView.theme({}, { dark: true }),
+      ...(byPath.get(path).item === 2 ? scoreLanguage() : [zsrcLanguage(), authoringAids()]),
+      changes, EditorView.theme({}, { dark: true }),
       operatorPanel.extension(isGroupOpen), keyCurves.extension(), objectPanel.extension(openScenePart),
     ],
   });
@@ -305,6 +310,12 @@ async function share() {
 }
 
 let droppedModule = null;  // {name, bytes}
+// The score of the music tab plays: a module dropped before is no longer the music.
+function scoreTookMusic() {
+  if (!droppedModule) return;
+  droppedModule = null;
+  $('music').textContent = 'The music tab\'s score plays. Drop an .xm module on the page to replace the music.';
+}
 function download() {
   const encoder = new TextEncoder();
   const files = Object.entries(changedFiles()).map(([path, text]) => ({ name: `content/${path}`, bytes: encoder.encode(text) }));
@@ -473,6 +484,9 @@ $('share').addEventListener('click', () => { share(); });
 // A shared link opened over this page (only its fragment differs): the page starts again from it.
 window.addEventListener('hashchange', () => location.reload());
 $('download').addEventListener('click', download);
+$('release').addEventListener('click', () => {
+  releasePage({ call, score: texts.get('music/score.txt') }).then(note, (e) => note(`no release: ${e.message}`, true));
+});
 $('reset').addEventListener('click', () => {
   const original = byPath.get(current).text;
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: original } });

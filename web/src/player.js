@@ -1,6 +1,8 @@
 // The player page: the demo on a canvas that fills the window at the demo's
 // aspect, started by a click (sound needs one) or at once with ?autoplay.
-// ?part=N and ?size=WxH reach the program as its options.
+// ?part=N and ?size=WxH reach the program as its options. A released page
+// (made by the editor's "release") names its content file in
+// <meta name="zemb-content">: the program takes it before the run starts.
 import { audioContext, resumeSound, setUpProgram } from './program.js';
 
 // The sides of a picture the program takes (defined for the build from the program's own bound).
@@ -27,9 +29,42 @@ function fit() {
 window.addEventListener('resize', fit);
 fit();
 
+// The released content's bytes once fetched (null: none named, the embedded demo plays).
+const contentMeta = document.querySelector('meta[name="zemb-content"]');
+let content = null, contentRefused = false;
+const contentLoaded = contentMeta
+  ? fetch(contentMeta.content, { cache: 'no-cache' }).then((r) => {
+    if (!r.ok) throw new Error(`${contentMeta.content}: ${r.status} ${r.statusText}`);
+    return r.arrayBuffer();
+  }).then((b) => { content = new Uint8Array(b); startWhenReady(); }, (e) => refuse(`its content could not be read (${e.message})`))
+  : null;
+
+function refuse(why) {
+  contentRefused = true;
+  startScreen.hidden = false;
+  startScreen.querySelector('.big').textContent = 'this demo cannot play';
+  document.getElementById('start-note').textContent = why;
+  console.error('zemb: ' + why);
+}
+
+// Hands the released content to the program; false when it refuses it.
+function handContent() {
+  const ptr = Module._malloc(content.length);
+  let why;
+  try {
+    HEAPU8.set(content, ptr);
+    why = Module.UTF8ToString(Module._zemb_page_content(ptr, content.length));
+  } finally {
+    Module._free(ptr);
+  }
+  if (why) refuse(`${contentMeta.content}: ${why}`);
+  return !why;
+}
+
 let ready = false, wanted = false, started = false;
 function startWhenReady() {
-  if (started || !ready || !wanted) return;
+  if (started || !ready || !wanted || contentRefused || (contentLoaded && !content)) return;
+  if (content && !handContent()) return;
   started = true;
   canvas.focus();
   Module.callMain(args);

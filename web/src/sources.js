@@ -10,9 +10,10 @@ import part3 from '../../content/scenes/part3.zsrc';
 import part4 from '../../content/scenes/part4.zsrc';
 import part5 from '../../content/scenes/part5.zsrc';
 import part6 from '../../content/scenes/part6.zsrc';
+import score from '../../content/music/score.txt';
 
 // Each source: its path under content/, its tab label, and what the program takes it as
-// (item 1 a scene of part index, item 0 a texture group).
+// (item 1 a scene of part index, item 0 a texture group, item 2 the music's score).
 export const SOURCES = [
   ...[part1, part2, part3, part4, part5, part6].map((text, i) => ({
     path: `scenes/part${i + 1}.zsrc`, label: `part ${i + 1}`, item: 1, index: i, text,
@@ -20,4 +21,5 @@ export const SOURCES = [
   ...[group0, group1, group2, group3].map((text, i) => ({
     path: `textures/group${i}.zsrc`, label: `group ${i}`, item: 0, index: i, text,
   })),
+  { path: 'music/score.txt', label: 'music', item: 2, index: 0, text: score },
 ];
