@@ -641,9 +641,10 @@ def share_fragment(files):
 
 def held_bound(ordinary):
     """How long heavy content may hold the page, given the longest hold of the same page's ordinary
-    work: 100 ms on a quiet machine; on a busy one, where the ordinary frames alone take longer,
-    a few times those or two seconds (building the heavy group would take a quiet machine ~40 s)."""
-    return HELD_MS if ordinary <= HELD_MS / 2 else max(3 * ordinary, 2000)
+    work: 100 ms where the ordinary frames are quick; where they alone take longer (software WebGL
+    on a busy machine), 100 ms on top of them or three times them, whichever is more (building the
+    heavy group in one go would take a quiet machine ~40 s)."""
+    return HELD_MS if ordinary <= HELD_MS / 4 else max(3 * ordinary, ordinary + HELD_MS)
 
 
 def check_heavy(http_port, debug_port, wait, failures):
