@@ -106,7 +106,7 @@ ReleasedContent findReleasedContent(std::uint64_t fileSize, const FileReader& re
         return none;
     }
     const std::uint8_t* trailer = tail.data() + tailBytes - kReleaseTrailerBytes;
-    if (std::memcmp(trailer, kMagic, 8) != 0) return damaged("the trailer of its content is damaged");
+    if (std::memcmp(trailer, kMagic, 8) != 0) return damaged("the trailer of its content is damaged or cut short");
     const std::uint64_t length = getLe(trailer + 8, 8);
     const auto crc = static_cast<std::uint32_t>(getLe(trailer + 16, 4));
     const auto version = static_cast<std::uint32_t>(getLe(trailer + 20, 4));

@@ -12,7 +12,8 @@
 //             payload (the zip/PNG polynomial), u32 format version (1), "ZEMBREL1".
 //
 // Numbers are little-endian. The magic opens and closes the trailer so that a
-// file cut inside its trailer is told from a program with nothing appended.
+// file cut inside its trailer (its opening mark left whole) is told from a
+// program with nothing appended.
 #pragma once
 
 #include <cstddef>
