@@ -111,14 +111,6 @@ int runRelease(const Args& args) {
         return usageError(kName, "no program to copy at " + program + " (build " + programName +
                                      ", or name it with --program PATH)");
 
-    const ContentLoad load = loadContentDirectory(dir);
-    if (!load.ok()) {
-        for (const std::string& error : load.errors) std::fprintf(stderr, "%s\n", printable(error).c_str());
-        std::fprintf(stderr, "zembtool release: the content in %s has %zu problem%s; nothing was released\n",
-                     printable(dir).c_str(), load.errors.size(), load.errors.size() == 1 ? "" : "s");
-        return kExitUsage;
-    }
-
     std::vector<std::uint8_t> bytes;
     if (!readFileBytes(program, bytes)) return usageError(kName, unreadable(program));
     if (windows ? !startsWith(bytes, "MZ", 2) : !startsWith(bytes, "\x7f" "ELF", 4))
@@ -132,6 +124,14 @@ int runRelease(const Args& args) {
         });
     if (earlier.state == ReleasedContent::State::Damaged)
         return usageError(kName, program + ": " + earlier.problem + " (give the program as built)");
+
+    const ContentLoad load = loadContentDirectory(dir);
+    if (!load.ok()) {
+        for (const std::string& error : load.errors) std::fprintf(stderr, "%s\n", printable(error).c_str());
+        std::fprintf(stderr, "zembtool release: the content in %s has %zu problem%s; nothing was released\n",
+                     printable(dir).c_str(), load.errors.size(), load.errors.size() == 1 ? "" : "s");
+        return kExitUsage;
+    }
 
     const std::vector<std::uint8_t> payload = releasePayload(load.files);
     const auto programBytes = static_cast<std::size_t>(earlier.programBytes);
