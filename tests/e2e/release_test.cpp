@@ -69,7 +69,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(a)) {
             const std::string name = entry.path().filename().string();
             ++frames;
-            EXPECT_EQ(slurp(entry.path()), slurp(b / name)) << what << ": " << name;
+            EXPECT_TRUE(slurp(entry.path()) == slurp(b / name)) << what << ": " << name << " differs";
         }
         EXPECT_EQ(frames, 7) << what << ": six frames and music.wav";
         for (const auto& entry : fs::directory_iterator(b))
@@ -99,7 +99,8 @@ TEST_F(Release, TheReleasedProgramPlaysItsContentAsContentDirDoes) {
     // content inside a released one: both equal the shipped sources.
     const auto plain = capture(zemb_, (dir_ / "plain").string());
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_NE(slurp(dir_ / "plain/frame_00005.png"), slurp(dir_ / "inside/frame_00005.png")) << "the content changed the frame";
+    EXPECT_FALSE(slurp(dir_ / "plain/frame_00005.png") == slurp(dir_ / "inside/frame_00005.png"))
+        << "the content changed the frame";
     const auto overridden =
         capture(released.string(), (dir_ / "overridden").string(), " --content " + (dir_ / "shipped").string());
     ASSERT_EQ(overridden.exitCode, 0) << overridden.err;
@@ -117,7 +118,7 @@ TEST_F(Release, AReleaseOfAReleaseReplacesItsContent) {
     EXPECT_EQ(report["items"].size(), 11u) << report.dump();
     // Released onto itself: the same file, the content replaced in place.
     ASSERT_EQ(release((dir_ / "mine").string(), second, " --program " + second.string()).exitCode, 0);
-    EXPECT_EQ(slurp(second), slurp(first));
+    EXPECT_TRUE(slurp(second) == slurp(first)) << "released onto itself";
 }
 
 TEST_F(Release, ADamagedPayloadIsRefusedWithExitTwo) {
