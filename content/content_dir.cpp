@@ -216,6 +216,8 @@ ItemLoad loadMusicFile(const std::string& dir, std::vector<std::uint8_t>& bytes)
     return load;
 }
 
+std::string checkModuleBytes(const std::vector<std::uint8_t>& module) { return checkModule(module); }
+
 std::string checkKeptImageTotal(const ContentFiles& files, const std::string& dir) {
     registerAllOperatorsOnce();
     int kept = 0;

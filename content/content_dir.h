@@ -56,6 +56,9 @@ struct ContentLoad {
 };
 ContentLoad loadContentDirectory(const std::string& dir);
 
+// "" when the music player loads `module`, else its reason (the check of music/*.xm).
+std::string checkModuleBytes(const std::vector<std::uint8_t>& module);
+
 // "" when the kept images of all four groups fit the store (ten), else the reason.
 std::string checkKeptImageTotal(const ContentFiles& files, const std::string& dir);
 

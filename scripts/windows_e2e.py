@@ -16,6 +16,11 @@
    --capture with a backslash path and a trailing separator.
 3. Two seconds of each part captured under Wine and on Linux: per part, the
    mean absolute difference of the pixels and their correlation.
+4. A released zemb.exe: zembtool.exe under Wine and zembtool on Linux
+   (--windows) release the same edited content into the same bytes; the
+   released program plays it with no --content (its capture looks like the
+   Linux `zemb --content` capture, more than like the shipped demo's), and a
+   copy with one payload byte flipped is refused with exit 2.
 Exit status 0 when everything holds. Every step is bounded in time.
 """
 import argparse
@@ -355,6 +360,63 @@ def captures(wine, exe_dir, build, work, parts):
     return ok
 
 
+def release(wine, exe_dir, build, work):
+    """zembtool release --windows: the released zemb.exe plays its content."""
+    content = os.path.join(work, "release-content")
+    os.makedirs(os.path.join(content, "scenes"), exist_ok=True)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "part2.zsrc")
+    with open(source) as f:
+        edited = re.sub(r"diffuse #[0-9a-fA-F]{8}", "diffuse #ffff00ff", f.read())
+    with open(os.path.join(content, "scenes", "part2.zsrc"), "w") as f:
+        f.write(edited)
+    released = os.path.join(work, "released.exe")
+    from_linux = os.path.join(work, "released-linux.exe")
+    w = run(wine.command(os.path.join(exe_dir, "zembtool.exe"), "release", "Z:" + content, "--out", "Z:" + released),
+            env=wine.env, timeout=300)
+    r = run([os.path.join(build, "zembtool"), "release", content, "--windows",
+             "--program", os.path.join(exe_dir, "zemb.exe"), "--out", from_linux], timeout=120)
+    if w.returncode != 0 or r.returncode != 0:
+        log("release: zembtool failed (Windows %d, Linux %d)\n%s%s" % (w.returncode, r.returncode, w.stderr, r.stderr))
+        return False
+    with open(released, "rb") as a, open(from_linux, "rb") as b:
+        same = a.read() == b.read()
+    log("release: zembtool.exe and zembtool --windows wrote %s" % ("the same bytes" if same else "DIFFERENT files"))
+
+    common = ["--size", "320x240", "--fps", "10", "--seconds", "0.5", "--start-part", "2", "--start-time", "5", "--force"]
+    windows, linux, shipped = (os.path.join(work, name) for name in ("release-windows", "release-linux", "release-shipped"))
+    w = run(wine.command(released, "--capture", "Z:" + windows) + common, env=wine.env, timeout=600)
+    r = run([os.path.join(build, "zemb"), "--content", content, "--capture", linux] + common, timeout=300)
+    e = run([os.path.join(build, "zemb"), "--capture", shipped] + common, timeout=300)
+    if w.returncode != 0 or r.returncode != 0 or e.returncode != 0:
+        log("release: capture failed (released.exe %d, Linux %d, %d)\n%s" % (w.returncode, r.returncode, e.returncode,
+                                                                             w.stderr))
+        return False
+    to_content, to_shipped, corrs = [], [], []
+    for name in sorted(f for f in os.listdir(linux) if f.endswith(".png")):
+        a = png_rgb(os.path.join(windows, name))[::4]
+        diff, corr = compare(a, png_rgb(os.path.join(linux, name))[::4])
+        to_content.append(diff)
+        corrs.append(corr)
+        to_shipped.append(compare(a, png_rgb(os.path.join(shipped, name))[::4])[0])
+    mean_content, mean_shipped, min_corr = (sum(to_content) / len(to_content), sum(to_shipped) / len(to_shipped),
+                                            min(corrs))
+    looks = mean_content <= MAX_MEAN_DIFFERENCE and min_corr >= MIN_CORRELATION and mean_content < mean_shipped
+    log("release: released.exe vs zemb --content: %d frames, mean absolute difference %.2f, lowest correlation "
+        "%.4f; vs the shipped demo %.2f%s" % (len(to_content), mean_content, min_corr, mean_shipped,
+                                              "" if looks else "  (not the released content)"))
+
+    damaged = os.path.join(work, "damaged.exe")
+    data = bytearray(open(released, "rb").read())
+    data[-100] ^= 1  # inside the payload, before its 32-byte trailer
+    with open(damaged, "wb") as f:
+        f.write(data)
+    d = run(wine.command(damaged, "--capture", "Z:" + os.path.join(work, "release-damaged")) + common,
+            env=wine.env, timeout=120)
+    refused = d.returncode == 2 and "checksum" in d.stderr
+    log("release: a damaged copy: exit %d%s" % (d.returncode, "" if refused else "\n" + d.stderr.strip()[:500]))
+    return same and looks and refused
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--exe", required=True, help="folder with zemb.exe and zembtool.exe")
@@ -362,7 +424,7 @@ def main():
     parser.add_argument("--work", help="folder for the prefix and the frames (default: a temporary one)")
     parser.add_argument("--parts", default="1,2,3,4,5,6")
     parser.add_argument("--only", default="selftest,interactive,close,nodirect3d,dialogclose,dialogkeys,errorbox,"
-                                          "capturepaths,captures")
+                                          "capturepaths,captures,release")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="zemb-wine-")
     os.makedirs(work, exist_ok=True)
@@ -389,6 +451,8 @@ def main():
         if "captures" in steps:
             results["captures"] = captures(wine, args.exe, args.build, work,
                                            [int(p) for p in args.parts.split(",")])
+        if "release" in steps:
+            results["release"] = release(wine, args.exe, args.build, work)
     finally:
         wine.close()
         if not args.work:

@@ -7,8 +7,10 @@
 #include "app/run/capture.h"
 #include "app/run/picture_options.h"
 #include "content/content_dir.h"
+#include "content/released_content.h"
 #include "platform/debug/debug_output.h"
 #include "platform/system/process_end.h"
+#include "platform/system/program_file.h"
 
 namespace zemb {
 
@@ -30,6 +32,31 @@ const ContentFiles* loadContent(const std::string& dir) {
     for (const std::string& error : load.errors) std::fprintf(stderr, "%s\n", error.c_str());
     std::fprintf(stderr, "zemb: the content in %s has %zu problem%s; nothing was shown\n", dir.c_str(),
                  load.errors.size(), load.errors.size() == 1 ? "" : "s");
+    finish(2);
+}
+
+// A released program (zembtool release) carries its content at the end of its
+// own file: checked as --content DIR checks it. Null when nothing is appended
+// (the embedded content); ends the process with 2 when the content is damaged.
+const ContentFiles* loadReleasedContent() {
+    const ProgramFile self;
+    if (!self.isOpen()) return nullptr;  // no file to look at: the embedded content
+    static ReleasedContent found = findReleasedContent(
+        self.size(), [&self](std::uint64_t offset, std::size_t count, std::uint8_t* into) {
+            return self.read(offset, count, into);
+        });
+    if (found.state == ReleasedContent::State::None) return nullptr;
+    std::string file = programFilePath();
+    if (file.empty()) file = "this program";
+    std::vector<std::string> problems;
+    if (found.state == ReleasedContent::State::Damaged)
+        problems.push_back(file + ": " + found.problem);
+    else
+        problems = checkReleasedContent(found, file);
+    if (problems.empty()) return &found.files;
+    for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    std::fprintf(stderr, "zemb: the content released in %s is damaged; nothing was shown (make it again with zembtool release)\n",
+                 file.c_str());
     finish(2);
 }
 
@@ -61,7 +88,9 @@ void runProgram(int argc, char** argv, const ProgramModes& modes) {
         finish(2);
     }
     setExitHandler([](int code) { finish(code); });
-    const ContentFiles* content = loadContent(options.contentDir);
+    // --content DIR wins over content released inside the program.
+    const ContentFiles* content =
+        options.contentDir.empty() ? loadReleasedContent() : loadContent(options.contentDir);
     if (options.capture) {
         CaptureRequest request{*options.capture, options.mode, options.geometryDetail, options.msaa};
         request.content = content;
