@@ -13,7 +13,9 @@ bool isThirtyTwoBit(D3DFORMAT format) { return format == D3DFMT_X8R8G8B8 || form
 D3d8Device::D3d8Device(::IDirect3DDevice8* device, const D3DPRESENT_PARAMETERS& params, bool deviceGamma)
     : device_(device),
       params_(params),
-      routing_(deviceGamma, (params.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0) {
+      // Only a lockable back buffer of 32-bit pixels can carry the ramp (finishFrame).
+      routing_(deviceGamma,
+               (params.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0 && isThirtyTwoBit(params.BackBufferFormat)) {
     for (int i = 0; i < 256; ++i) ramp_.red[i] = ramp_.green[i] = ramp_.blue[i] = WORD(i * 257);
     rampTables_ = rampTables(ramp_);
 }
@@ -58,7 +60,7 @@ void D3d8Device::finishFrame() {
         auto* pixels = static_cast<std::uint8_t*>(locked.pBits);
         const bool onFrame = routing_.rampOnFrame();
         if (onFrame) applyRampToBgrx(pixels, locked.Pitch, width, height, rampTables_);
-        // After the ramp on the frame; a display's own ramp tints it as well.
+        // After the ramp on the frame, which the display then leaves as it is (RampRouting).
         blendTopLayerBgrx(pixels, locked.Pitch, width, height, topLayer_);
         if (reader_) {
             frame_.width = width;
