@@ -2,6 +2,7 @@
 #include "mesh/object_records.h"
 
 #include "ops/factory.h"
+#include "platform/system/counted.h"
 
 namespace zemb {
 
@@ -51,8 +52,7 @@ bool readObjectRecords(std::span<const std::uint8_t> bytes, ObjectRecords& recor
             return false;
     }
     if (pos != end) {
-        error = "offset " + std::to_string(pos - begin) + ": " + std::to_string(end - pos) +
-                " bytes after the last modifier";
+        error = "offset " + std::to_string(pos - begin) + ": " + counted(end - pos, "byte") + " after the last modifier";
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ops/operator_table.h"
+#include "platform/system/counted.h"
 
 namespace zemb {
 
@@ -97,7 +98,7 @@ bool RecordReader::readParam(Operator& op, int i) {
     case kBlobParam: {
         if (available() < 2) return pastEnd(pos_, i, kind, " length");
         const int n = word(pos_);
-        if (available() < 2u + n) return pastEnd(pos_, i, kind, " of " + std::to_string(n) + " bytes");
+        if (available() < 2u + n) return pastEnd(pos_, i, kind, " of " + counted(n, "byte"));
         op.setParam(i, pos_, 2 + n);
         pos_ += 2 + n;
         return true;
@@ -118,7 +119,7 @@ bool RecordReader::readTrack(Operator& op, int i, ParamKind kind) {
     if (available() < 2) return pastEnd(start, i, kind, " length");
     const int length = word(pos_);
     if (length < 2) return fail(start, prefix + ": track length " + std::to_string(length) + " is below 2");
-    if (available() < 2u + length) return pastEnd(start, i, kind, " of " + std::to_string(length) + " bytes");
+    if (available() < 2u + length) return pastEnd(start, i, kind, " of " + counted(length, "byte"));
     const int itemSize = kind == kWordTrack ? 2 : 3;
     const int itemBytes = length - 2;
     if (itemBytes % itemSize != 0)

@@ -12,6 +12,7 @@
 #include "scene/scene_record.h"
 #include "scene/stream_walker.h"
 #include "texture/texture_store.h"
+#include "platform/system/counted.h"
 
 namespace zemb {
 
@@ -74,7 +75,7 @@ public:
             references();
             if (walk.end != size_) {
                 const std::size_t extra = size_ - walk.end;
-                problem(walk.end, std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the last object");
+                problem(walk.end, counted(static_cast<long long>(extra), "byte") + " after the last object");
             }
         }
         return std::move(problems_);

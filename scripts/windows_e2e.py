@@ -9,11 +9,15 @@
    ("go") starts the demo, the title shows part, time and fps, space skips to
    part 2, Escape ends with 0; a second run in a window ends with 0 when the
    window is closed; without d3d8.dll it says what to install and ends with 1.
-   The set-up dialog: closing it (Alt+F4) ends zemb.exe with 0; an arrow
-   then Enter starts the entry next to the preselected one.
+   The set-up dialog: closing it (Alt+F4) ends zemb.exe with 0 within 2 s of
+   the close request; Down from the first entry, then Enter, starts the
+   second listed mode.
    Without a console, a content error shows in a message box captioned
    "zemb" (its text read from Wine's trace of the box, then dismissed), exit 2.
    --capture with a backslash path and a trailing separator.
+   Full screen with --ramp frame, paused at a known time: a screenshot of the
+   screen shows the ramped colours of the Linux build's capture of that frame,
+   not the unramped ones; --ramp device: where the device put the ramp.
 3. Two seconds of each part captured under Wine and on Linux: per part, the
    mean absolute difference of the pixels and their correlation.
 4. A released zemb.exe: zembtool.exe under Wine and zembtool on Linux
@@ -24,10 +28,12 @@
 Exit status 0 when everything holds. Every step is bounded in time.
 """
 import argparse
+import contextlib
 import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -124,67 +130,79 @@ def selftest(wine, exe_dir, work):
     return ok
 
 
-def interactive(wine, exe_dir, work):
-    exe = os.path.join(exe_dir, "zemb.exe")
-    err = open(os.path.join(work, "interactive.err"), "w")
-    env = dict(wine.env, ZEMB_TRACE="1")
-    proc = subprocess.Popen(wine.command(exe), env=env, stdout=subprocess.DEVNULL, stderr=err)
-    ok = True
+@contextlib.contextmanager
+def zemb_running(wine, exe_dir, args, env=None, err_path=None, command=None):
+    """zemb.exe started with `args` (or `command`), its standard error into
+    `err_path` if given; killed on the way out if it is still running."""
+    err = open(err_path, "w") if err_path else subprocess.DEVNULL
     try:
+        proc = subprocess.Popen(command or wine.command(os.path.join(exe_dir, "zemb.exe"), *args),
+                                env=env or wine.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+    finally:
+        if err_path:
+            err.close()
+    try:
+        yield proc
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait(timeout=10)
+
+
+def exit_code(proc, seconds):
+    """The program's exit code, or None when it is still running after `seconds`."""
+    try:
+        return proc.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def focus_and_press(wine, window, *keys, pause=0.0):
+    xdotool(wine, "windowfocus", "--sync", window)  # X focus: there is no window manager to activate it
+    for key in keys:
+        xdotool(wine, "key", "--window", window, key)
+        time.sleep(pause)
+
+
+def interactive(wine, exe_dir, work):
+    err_path = os.path.join(work, "interactive.err")
+    with zemb_running(wine, exe_dir, [], env=dict(wine.env, ZEMB_TRACE="1"), err_path=err_path) as proc:
         dialog, _ = wait_for_window(wine, "^D3d8 Zemb setup$", 60)
         if not dialog:
             log("no set-up dialog")
             return False
         time.sleep(1.0)
-        listed = re.search(r"setup dialog: (\d+) modes listed, (.*) selected", open(err.name).read())
+        listed = re.search(r"setup dialog: (\d+) modes listed, (.*) selected", open(err_path).read())
         log("dialog: " + (listed.group(0) if listed else "no modes listed"))
-        ok &= bool(listed) and int(listed.group(1)) > 0
-        xdotool(wine, "windowfocus", "--sync", dialog)
-        xdotool(wine, "key", "--window", dialog, "Return")
+        ok = bool(listed) and int(listed.group(1)) > 0
+        focus_and_press(wine, dialog, "Return")
         main, title = wait_for_window(wine, r"Vindra Zemb Intro deluxe \[part 1/", 120)
         log("title: %s" % title)
         ok &= bool(main) and re.search(r"\[time = \d+\] \[fps = \d+\]", title or "") is not None
         if main:
-            xdotool(wine, "windowfocus", "--sync", main)
-            xdotool(wine, "key", "--window", main, "space")
+            focus_and_press(wine, main, "space")
             skipped, title2 = wait_for_window(wine, r"\[part 2/", 30)
             log("after space: %s" % title2)
             ok &= bool(skipped)
             xdotool(wine, "key", "--window", main, "Escape")
-        code = proc.wait(timeout=30)
-        log("Escape: exit code %d" % code)
-        ok &= code == 0
-    except subprocess.TimeoutExpired:
-        log("zemb.exe did not end")
-        ok = False
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-    return ok
+        code = exit_code(proc, 30)
+        log("Escape: exit code %s" % ("none: zemb.exe did not end" if code is None else code))
+        return ok and code == 0
 
 
 def press_and_wait(wine, exe_dir, args, env, window, keys, expected_code, what):
     """Starts zemb.exe, waits for a window whose name matches `window`, sends it
     `keys` and expects the program to end with `expected_code`."""
-    proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), *args), env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with zemb_running(wine, exe_dir, args, env=env) as proc:
         found, _ = wait_for_window(wine, window, 120)
         if not found:
             log("%s: no window" % what)
             return False
         time.sleep(1.0)  # the window takes keys once it has been shown
-        xdotool(wine, "windowfocus", "--sync", found)  # X focus: there is no window manager to activate it
-        xdotool(wine, "key", "--window", found, keys)
-        code = proc.wait(timeout=30)
-        log("%s: exit code %d" % (what, code))
+        focus_and_press(wine, found, keys)
+        code = exit_code(proc, 30)
+        log("%s: exit code %s" % (what, "none: zemb.exe did not end" if code is None else code))
         return code == expected_code
-    except subprocess.TimeoutExpired:
-        log("%s: zemb.exe did not end" % what)
-        return False
-    finally:
-        if proc.poll() is None:
-            proc.kill()
 
 
 def close_window(wine, exe_dir):
@@ -198,73 +216,83 @@ def no_direct3d(wine, exe_dir):
     return press_and_wait(wine, exe_dir, [], env, "^ERROR$", "Return", 1, "without d3d8.dll, the message box")
 
 
-def dialog_closed(wine, exe_dir):
-    """Alt+F4 on the set-up dialog: the program ends with 0, within 2 s."""
-    proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), "--windowed"), env=wine.env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+def wait_for_line(path, pattern, seconds):
+    """The time.time() at which a line matching `pattern` was first seen in the
+    file at `path` (polled), or None."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if re.search(pattern, open(path, errors="replace").read(), re.M):
+            return time.time()
+        time.sleep(0.02)
+    return None
+
+
+def dialog_closed(wine, exe_dir, work):
+    """Alt+F4 on the set-up dialog: the program ends with 0 within 2 s of the
+    close request. The 2 s run from the moment the program traces that it has
+    the request, so a slow X server or a busy machine before that does not count."""
+    err_path = os.path.join(work, "dialog-close.err")
+    with zemb_running(wine, exe_dir, ["--windowed"], env=dict(wine.env, ZEMB_TRACE="1"), err_path=err_path) as proc:
         dialog, _ = wait_for_window(wine, "^D3d8 Zemb setup$", 120)
         if not dialog:
             log("dialog close: no dialog")
             return False
         time.sleep(1.0)
-        xdotool(wine, "windowfocus", "--sync", dialog)
-        xdotool(wine, "key", "--window", dialog, "alt+F4")
-        start = time.time()
-        # 2 s on a quiet machine; the margin is for one shared with other builds.
-        code = proc.wait(timeout=5)
-        log("dialog closed with Alt+F4: exit code %d after %.1f s" % (code, time.time() - start))
-        return code == 0
-    except subprocess.TimeoutExpired:
-        log("dialog close: zemb.exe still running 5 s after Alt+F4")
-        return False
-    finally:
-        if proc.poll() is None:
-            proc.kill()
+        focus_and_press(wine, dialog, "alt+F4")
+        asked = wait_for_line(err_path, r"^setup dialog: close request$", 30)
+        if asked is None:
+            log("dialog close: the close request never reached the dialog")
+            return False
+        code = exit_code(proc, 30)
+        took = time.time() - asked
+        if code is None:
+            log("dialog close: zemb.exe still running 30 s after the close request")
+            return False
+        log("dialog closed with Alt+F4: exit code %d, %.2f s after the close request" % (code, took))
+        return code == 0 and took <= 2.0
 
 
-def dialog_keys(wine, exe_dir, work):
-    """An arrow, Tab, space, Enter in the dialog: the demo starts with the
-    entry next to the preselected one (Down, or Up when the last is
-    preselected) and the retrace box ticked (Tab leads from the list to it);
-    the dialog's trace names the entries, the preselection and the choice."""
-    err_path = os.path.join(work, "dialog-keys.err")
-    with open(err_path, "w") as err:
-        proc = subprocess.Popen(wine.command(os.path.join(exe_dir, "zemb.exe"), "--windowed"),
-                                env=dict(wine.env, ZEMB_TRACE="1"), stdout=subprocess.DEVNULL, stderr=err)
-    try:
+def dialog_choice(wine, exe_dir, work, keys, name):
+    """Sends `keys` to the set-up dialog, then Enter: the dialog's listed
+    entries, the entry the demo starts with and whether the retrace box was
+    ticked, all from the trace; None when the demo does not start."""
+    err_path = os.path.join(work, name + ".err")
+    with zemb_running(wine, exe_dir, ["--windowed"], env=dict(wine.env, ZEMB_TRACE="1"), err_path=err_path):
         dialog, _ = wait_for_window(wine, "^D3d8 Zemb setup$", 120)
         if not dialog:
-            log("dialog keys: no dialog")
-            return False
+            log("%s: no dialog" % name)
+            return None
         time.sleep(1.0)
-        text = open(err_path).read()
-        selected = re.search(r"setup dialog: \d+ modes listed, (.*) selected", text)
-        entries = re.search(r"setup dialog: entries: (.*)", text)
-        if not selected or not entries:
-            log("dialog keys: no list in the trace")
-            return False
-        names = entries.group(1).split(" | ")
-        if len(names) < 2:
-            log("dialog keys: fewer than two modes listed")
-            return False
-        index = names.index(selected.group(1))
-        key, expected = ("Down", names[index + 1]) if index + 1 < len(names) else ("Up", names[index - 1])
-        xdotool(wine, "windowfocus", "--sync", dialog)
-        for k in (key, "Tab", "space"):
-            xdotool(wine, "key", "--window", dialog, k)
-            time.sleep(0.3)
+        focus_and_press(wine, dialog, *keys, pause=0.3)
         time.sleep(0.5)
         xdotool(wine, "key", "--window", dialog, "Return")
         main, _ = wait_for_window(wine, r"Vindra Zemb Intro deluxe", 120)
-        chosen = re.search(r"setup dialog: go, (.*), retrace (on|off)", open(err_path).read())
-        log("dialog keys: %s preselected; %s, Tab, space, Enter: %s" % (
-            selected.group(1), key, chosen.group(0) if chosen else "nothing"))
-        return bool(main) and bool(chosen) and chosen.group(1) == expected and chosen.group(2) == "on"
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait(timeout=10)
+        text = open(err_path).read()
+        entries = re.search(r"setup dialog: entries: (.*)", text)
+        chosen = re.search(r"setup dialog: go, (.*), retrace (on|off)", text)
+        log("%s: listed %s; %s, Enter: %s" % (name, entries.group(1) if entries else "nothing", ", ".join(keys),
+                                               chosen.group(0) if chosen else "nothing chosen"))
+        if not main or not entries or not chosen:
+            return None
+        return entries.group(1).split(" | "), chosen.group(1), chosen.group(2) == "on"
+
+
+def dialog_keys(wine, exe_dir, work):
+    """The dialog's keyboard, in two runs. Home, Tab, space, Enter: the first
+    listed mode with the retrace box ticked (Tab leads from the list to it).
+    Home, Down, Enter: the second listed mode. One of the two runs ends away
+    from the preselected entry (under Xvfb the last of two: the first run),
+    which shows Home working; from the first entry, the second run shows Down
+    moving one down."""
+    first = dialog_choice(wine, exe_dir, work, ["Home", "Tab", "space"], "dialog keys 1")
+    second = dialog_choice(wine, exe_dir, work, ["Home", "Down"], "dialog keys 2")
+    if not first or not second:
+        return False
+    names = first[0]
+    if len(names) < 2:
+        log("dialog keys: fewer than two modes listed")
+        return False
+    return first[1:] == (names[0], True) and second[1:] == (names[1], False)
 
 
 def error_box(wine, exe_dir, work):
@@ -274,11 +302,10 @@ def error_box(wine, exe_dir, work):
     msgbox trace carries the box's text."""
     missing = os.path.join(work, "no-such-content")
     trace = os.path.join(work, "error-box.trace")
-    with open(trace, "w") as err:
-        proc = subprocess.Popen([WINE, "start", "/wait", "/unix", os.path.abspath(os.path.join(exe_dir, "zemb.exe")),
-                                 "--content", "Z:" + missing], env=dict(wine.env, WINEDEBUG="-all,+msgbox"),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
-    try:
+    command = [WINE, "start", "/wait", "/unix", os.path.abspath(os.path.join(exe_dir, "zemb.exe")),
+               "--content", "Z:" + missing]
+    with zemb_running(wine, exe_dir, [], env=dict(wine.env, WINEDEBUG="-all,+msgbox"), err_path=trace,
+                      command=command) as proc:
         box, _ = wait_for_window(wine, "^zemb$", 60)
         if not box:
             log("error box: no message box")
@@ -286,17 +313,10 @@ def error_box(wine, exe_dir, work):
         time.sleep(1.0)
         shown = re.search(r"MSGBOX_OnInit L\"(.*)\"", open(trace, errors="replace").read())
         text = shown.group(1) if shown else ""
-        xdotool(wine, "windowfocus", "--sync", box)
-        xdotool(wine, "key", "--window", box, "Return")
-        code = proc.wait(timeout=20)
-        log("error box: %r, exit code %d" % (text[:300], code))
+        focus_and_press(wine, box, "Return")
+        code = exit_code(proc, 20)
+        log("error box: %r, exit code %s" % (text[:300], "none: zemb.exe did not end" if code is None else code))
         return "no-such-content" in text and "nothing was shown" in text and code == 2
-    except subprocess.TimeoutExpired:
-        log("error box: zemb.exe did not end")
-        return False
-    finally:
-        if proc.poll() is None:
-            proc.kill()
 
 
 def capture_paths(wine, exe_dir, work):
@@ -310,9 +330,109 @@ def capture_paths(wine, exe_dir, work):
         frames = [f for f in os.listdir(os.path.join(work, folder))
                   if f.endswith(".png")] if os.path.isdir(os.path.join(work, folder)) else []
         good = r.returncode == 0 and len(frames) > 0
-        log("--capture %s: exit %d, %d frames in %s%s" % (out, r.returncode, len(frames), folder,
-                                                         "" if good else "\n" + r.stderr.strip()[:500]))
+        log("--capture %s: exit %d, %d frame%s in %s%s" % (out, r.returncode, len(frames),
+                                                           "" if len(frames) == 1 else "s", folder,
+                                                           "" if good else "\n" + r.stderr.strip()[:500]))
         ok &= good
+    return ok
+
+
+def xwd_rgb(path):
+    """Width, height and the red, green, blue bytes of an xwd screenshot (a
+    Z-pixmap of 24 or 32 bits a pixel, as Xvfb's screens are)."""
+    data = open(path, "rb").read()
+    header = struct.unpack(">25I", data[:100])
+    header_size, pixmap_format, width, height = header[0], header[2], header[4], header[5]
+    byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
+    masks, colours = header[14:17], header[19]
+    assert pixmap_format == 2 and bits_per_pixel in (24, 32), "unexpected xwd picture"
+    pixels = data[header_size + 12 * colours:]
+    step, order = bits_per_pixel // 8, "little" if byte_order == 0 else "big"
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    out = bytearray()
+    for y in range(height):
+        row = pixels[y * bytes_per_line:y * bytes_per_line + width * step]
+        for x in range(0, width * step, step):
+            value = int.from_bytes(row[x:x + step], order)
+            out += bytes((value & m) >> sh for m, sh in zip(masks, shifts))
+    return width, height, out
+
+
+def screenshot(wine, path):
+    r = run(["xwd", "-root", "-silent", "-display", wine.display, "-out", path], timeout=60)
+    return xwd_rgb(path) if r.returncode == 0 else None
+
+
+# The full-screen frame the ramp steps look at: part 1, 4 s in, where the
+# fade-in is over and the first pass's ramp is far from the identity.
+RAMP_PART, RAMP_SECONDS = 1, 4
+# The unramped picture differs from the ramped one by at least this much on
+# average (0..255); the ramp there moves most levels by far more.
+MIN_RAMP_EFFECT = 20.0
+
+
+def paused_full_screen(wine, exe_dir, work, ramp, name):
+    """zemb.exe full screen with --ramp `ramp` and the preview keys, paused at
+    RAMP_SECONDS of part RAMP_PART (P, R to the part's start, then Right, a
+    second each): screenshots with the ramp and, after G, without it; the
+    trace's note of where the ramp went. None when it does not get there."""
+    err_path = os.path.join(work, name + ".err")
+    args = ["--mode", "640x480", "--preview", "--ramp", ramp, "--start-part", str(RAMP_PART)]
+    with zemb_running(wine, exe_dir, args, env=dict(wine.env, ZEMB_TRACE="1"), err_path=err_path) as proc:
+        main, _ = wait_for_window(wine, r"Vindra Zemb Intro deluxe \[part", 120)
+        if not main:
+            log("%s: no demo window" % name)
+            return None
+        time.sleep(1.0)
+        focus_and_press(wine, main, "p", "r", *(["Right"] * RAMP_SECONDS), pause=0.3)
+        time.sleep(1.5)  # a few frames at the held time
+        ramped = screenshot(wine, os.path.join(work, name + "-ramped.xwd"))
+        focus_and_press(wine, main, "g")
+        time.sleep(1.5)
+        plain = screenshot(wine, os.path.join(work, name + "-plain.xwd"))
+        xdotool(wine, "key", "--window", main, "Escape")
+        code = exit_code(proc, 30)
+        note = re.search(r"d3d8: gamma ramp on the (.*)", open(err_path, errors="replace").read())
+        if code != 0 or not ramped or not plain:
+            log("%s: exit code %s, screenshots %s" % (name, code, "taken" if ramped and plain else "missing"))
+            return None
+        return ramped, plain, note.group(1) if note else "no note"
+
+
+def ramp_screens(wine, exe_dir, build, work):
+    """--ramp frame full screen: a screenshot of the screen shows the ramped
+    colours (close to the Linux build's capture of the same frame, which
+    carries the ramp) and not the unramped ones (the same frame with G). Then
+    --ramp device: which place the device took (the trace) and whether the
+    screen shows the ramp; where the ramp went onto the frame, it must."""
+    linux = os.path.join(work, "ramp-linux")
+    r = run([os.path.join(build, "zemb"), "--capture", linux, "--fps", "10", "--seconds", "0.1", "--start-part",
+             str(RAMP_PART), "--start-time", str(RAMP_SECONDS), "--force"], timeout=300)
+    if r.returncode != 0:
+        log("ramp: the Linux capture failed: %s" % r.stderr.strip()[:500])
+        return False
+    reference = png_rgb(os.path.join(linux, "frame_00000.png"))
+    ok = True
+    for ramp in ("frame", "device"):
+        shots = paused_full_screen(wine, exe_dir, work, ramp, "ramp-" + ramp)
+        if not shots:
+            ok = False
+            continue
+        (width, height, ramped), (_, _, plain), note = shots
+        if (width, height) != (640, 480):
+            log("ramp %s: the screen is %dx%d, not 640x480" % (ramp, width, height))
+            ok = False
+            continue
+        diff, corr = compare(ramped[::4], reference[::4])
+        plain_diff, plain_corr = compare(plain[::4], reference[::4])
+        effect, _ = compare(ramped[::4], plain[::4])
+        shows_ramp = diff <= MAX_MEAN_DIFFERENCE and corr >= MIN_CORRELATION and effect >= MIN_RAMP_EFFECT
+        log("--ramp %s: the ramp on the %s; the screen against Linux's ramped frame: mean difference %.2f, "
+            "correlation %.4f; with G (no ramp): %.2f, %.4f; ramped against unramped: %.2f; %s" %
+            (ramp, note, diff, corr, plain_diff, plain_corr, effect,
+             "the screen shows the ramp" if shows_ramp else "the screen does NOT show the ramp"))
+        if ramp == "frame" or note.startswith("frame"):
+            ok &= shows_ramp
     return ok
 
 
@@ -424,7 +544,7 @@ def main():
     parser.add_argument("--work", help="folder for the prefix and the frames (default: a temporary one)")
     parser.add_argument("--parts", default="1,2,3,4,5,6")
     parser.add_argument("--only", default="selftest,interactive,close,nodirect3d,dialogclose,dialogkeys,errorbox,"
-                                          "capturepaths,captures,release")
+                                          "ramp,capturepaths,captures,release")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="zemb-wine-")
     os.makedirs(work, exist_ok=True)
@@ -441,11 +561,13 @@ def main():
         if "nodirect3d" in steps:
             results["nodirect3d"] = no_direct3d(wine, args.exe)
         if "dialogclose" in steps:
-            results["dialogclose"] = dialog_closed(wine, args.exe)
+            results["dialogclose"] = dialog_closed(wine, args.exe, work)
         if "dialogkeys" in steps:
             results["dialogkeys"] = dialog_keys(wine, args.exe, work)
         if "errorbox" in steps:
             results["errorbox"] = error_box(wine, args.exe, work)
+        if "ramp" in steps:
+            results["ramp"] = ramp_screens(wine, args.exe, args.build, work)
         if "capturepaths" in steps:
             results["capturepaths"] = capture_paths(wine, args.exe, work)
         if "captures" in steps:

@@ -6,6 +6,7 @@
 #include "ops/operator_classes.h"
 #include "texture/image_slot.h"
 #include "texture/texture_store.h"
+#include "platform/system/counted.h"
 
 namespace zemb {
 
@@ -86,7 +87,7 @@ std::string checkKeepList(std::span<const std::uint8_t> keep, std::size_t offset
         return at(offset, "keep list truncated: " + std::to_string(count) + " slots announced, " +
                               std::to_string(keep.size() - 1) + " present");
     if (keep.size() - 1 > count)
-        return at(offset + 1 + count, std::to_string(keep.size() - 1 - count) + " bytes after the keep list");
+        return at(offset + 1 + count, counted(static_cast<long long>(keep.size() - 1 - count), "byte") + " after the keep list");
     if (count > static_cast<std::size_t>(kTextureCount))
         return at(offset, "too many kept images: " + std::to_string(count) + " (at most " +
                               std::to_string(kTextureCount) + ")");

@@ -11,6 +11,7 @@
 #include "ops/operator_classes.h"
 #include "content/registry/register_operators.h"
 #include "tools/command.h"
+#include "platform/system/counted.h"
 
 namespace zemb::tool {
 namespace {
@@ -112,7 +113,7 @@ int track(const std::string& hex, const Args& args) {
     const char* name = operatorClassName(record.type);
     if (param >= op.paramCount)
         return fail("no parameter " + std::to_string(param) + ": " + name + " has " +
-                    std::to_string(op.paramCount) + " parameters");
+                    counted(op.paramCount, "parameter"));
     const int i = static_cast<int>(param);
     if (!isTrack(op.paramKind(i)))
         return fail("parameter " + std::to_string(i) + " of " + name + " is not a track");

@@ -14,6 +14,7 @@
 #include "platform/d3d/video.h"
 #include "platform/image/png_writer.h"
 #include "tools/command.h"
+#include "platform/system/counted.h"
 
 namespace zemb::tool {
 namespace {
@@ -137,8 +138,8 @@ int runSelftest(const Args& args) {
     result["frames"] = written;
     std::printf("%s\n", result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     if (failedFrames > 0) {
-        std::fprintf(stderr, "zembtool %s: %d of %zu frames do not show their expected pixels\n", gName, failedFrames,
-                     frames.size());
+        std::fprintf(stderr, "zembtool %s: %d of %s %s not show the expected pixels\n", gName, failedFrames,
+                     counted(static_cast<long long>(frames.size()), "frame").c_str(), failedFrames == 1 ? "does" : "do");
         return kExitFailure;
     }
     return kExitOk;

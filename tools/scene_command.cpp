@@ -35,6 +35,7 @@
 #include "texture/texture_group.h"
 #include "texture/texture_store.h"
 #include "tools/command.h"
+#include "platform/system/counted.h"
 
 namespace zemb::tool {
 namespace {
@@ -387,8 +388,7 @@ int renderFrames(const SceneRenderRequest& request, const std::vector<std::uint8
     if (error.empty()) {
         const int cameras = cameraCount(*sceneRecord(0)->table);
         if (request.camera >= cameras)
-            error = "no camera " + std::to_string(request.camera) + ": the scene has " + std::to_string(cameras) +
-                    (cameras == 1 ? " camera" : " cameras") + " (0.." + std::to_string(cameras - 1) + ")";
+            error = "no camera " + std::to_string(request.camera) + ": the scene has " + counted(cameras, "camera") + " (0.." + std::to_string(cameras - 1) + ")";
     }
     if (error.empty())
         for (float t : request.times) frames.push_back(drawFrame(*device, t, request.camera, request.gamma));

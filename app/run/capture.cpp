@@ -28,6 +28,7 @@
 #include "platform/system/child_process.h"
 #include "platform/system/file_system.h"
 #include "platform/system/terminal.h"
+#include "platform/system/counted.h"
 
 namespace zemb {
 
@@ -386,7 +387,7 @@ int runCapture(const CaptureRequest& request) {
         cleanUp(target);
     }
     std::fprintf(stderr, "zemb: captured %lld %s (%.1f s at %d fps) in %.1f s: %.2fx real time\n",
-                 static_cast<long long>(run.frames), run.frames == 1 ? "frame" : "frames", run.seconds, options.fps,
+                 static_cast<long long>(run.frames), countNoun(run.frames, "frame").c_str(), run.seconds, options.fps,
                  run.wallSeconds,
                  run.wallSeconds > 0 ? run.seconds / run.wallSeconds : 0.0);
     std::printf("%s\n", options.out.c_str());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system/file_system.h"
+#include "platform/system/counted.h"
 
 namespace zemb {
 
@@ -107,7 +108,7 @@ bool prepareFrameFolder(const std::string& given, bool force, std::string& error
     for (const std::string& name : directoryEntries(folder)) (isCaptureFile(name) ? ours : others).push_back(name);
     if (!force && !(ours.empty() && others.empty())) {
         const std::size_t entries = ours.size() + others.size();
-        error = folder + " is not empty (" + std::to_string(entries) + (entries == 1 ? " entry" : " entries") +
+        error = folder + " is not empty (" + counted(static_cast<long long>(entries), "entry", "entries") +
                 "): give an empty or new folder, or --force to replace the frames of an earlier capture";
         return false;
     }

@@ -9,6 +9,7 @@
 #include "content/content_dir.h"
 #include "content/released_content.h"
 #include "platform/debug/debug_output.h"
+#include "platform/system/counted.h"
 #include "platform/system/process_end.h"
 #include "platform/system/program_file.h"
 
@@ -30,8 +31,8 @@ const ContentFiles* loadContent(const std::string& dir) {
     static ContentLoad load = loadContentDirectory(dir);
     if (load.ok()) return &load.files;
     for (const std::string& error : load.errors) std::fprintf(stderr, "%s\n", error.c_str());
-    std::fprintf(stderr, "zemb: the content in %s has %zu problem%s; nothing was shown\n", dir.c_str(),
-                 load.errors.size(), load.errors.size() == 1 ? "" : "s");
+    std::fprintf(stderr, "zemb: the content in %s has %s; nothing was shown\n", dir.c_str(),
+                 counted(static_cast<long long>(load.errors.size()), "problem").c_str());
     finish(2);
 }
 

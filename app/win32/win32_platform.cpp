@@ -220,6 +220,7 @@ LRESULT CALLBACK setupWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         // The window stays until the loop ends; a sent close request may arrive
         // while the loop waits, so a message is posted to wake it.
         gDialog.closed = true;
+        zemb::OutputDebugStringA("setup dialog: close request\n");
         PostMessageA(window, WM_NULL, 0, 0);
         return 0;
     }
@@ -311,7 +312,10 @@ SetupOutcome Win32Platform::showSetupDialog(IDirect3D8& d3d, DisplaySettings& se
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
-    DestroyWindow(dialog);
+    // Quitting ends the process at once, which takes the window with it.
+    // Destroying it first would cost up to 2 s where no window manager
+    // answers (Wine's X11 driver waits for the window to be withdrawn).
+    if (outcome != SetupOutcome::Quit) DestroyWindow(dialog);
     gDialog = DialogState{};
     return outcome;
 }

@@ -23,6 +23,7 @@
 #include "content/asm/record_asm.h"
 #include "content/asm/value_text.h"
 #include "ops/operator_classes.h"
+#include "platform/system/counted.h"
 
 namespace zemb::contentasm {
 
@@ -356,7 +357,7 @@ private:
             if (slot == 255 && ref.noneAllowed) continue;
             if (slot >= static_cast<int>(objects_.size()))
                 throw SourceError(ref.line, ref.what + ": node " + std::to_string(slot) + " is not an object of this scene (" +
-                                                std::to_string(objects_.size()) + " objects)");
+                                                counted(static_cast<long long>(objects_.size()), "object") + ")");
             const bool mesh = kindOf(objects_[slot].generator.op->type) == NodeKind::Mesh;
             if (ref.need != NodeNeed::AnyObject && !mesh)
                 throw SourceError(ref.line, ref.what + ": node " + std::to_string(slot) + " is not a mesh");

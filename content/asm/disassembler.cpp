@@ -8,6 +8,7 @@
 #include "ops/operator_table.h"
 #include "content/asm/value_text.h"
 #include "ops/operator_classes.h"
+#include "platform/system/counted.h"
 
 namespace zemb::contentasm {
 
@@ -144,7 +145,7 @@ private:
         if (keys == 0) throw ByteError(start, "track without keys");
         if (keys - 1 != lastKey)
             throw ByteError(start, "track's last-key byte " + std::to_string(lastKey) + " disagrees with its " +
-                                       std::to_string(keys) + " keys");
+                                       counted(keys, "key"));
         if (flags > 1) throw ByteError(start, "track flags " + std::to_string(flags) + " have unknown bits");
         std::string out = flags ? "loop [" : "[";
         for (int k = 0; k < keys; ++k) {

@@ -8,6 +8,7 @@
 #include "content/asm/content_asm.h"
 #include "content/asm/value_text.h"
 #include "ops/operator_classes.h"
+#include "platform/system/counted.h"
 
 namespace zemb::contentasm {
 
@@ -246,7 +247,7 @@ private:
             const auto& key = v.keys[k];
             const int line = key.empty() ? v.line : key[0].line;
             if (key.size() != width)
-                fail(line, "key " + std::to_string(k) + " has " + std::to_string(key.size()) + " numbers; keys are " +
+                fail(line, "key " + std::to_string(k) + " has " + counted(static_cast<long long>(key.size()), "number") + "; keys are " +
                                (vector ? "(time, x, y, z)" : "(time, value)"));
             int time = wordOf(key[0], "time", timeUnit_);
             if (k > 0 && time <= previous) {
@@ -317,8 +318,8 @@ AssembledRecord assembleRecord(const Statement& st, std::size_t first, double ti
             throw SourceError(v.line, std::string(cls) + " has no parameter '" + name + "'");
     const int given = static_cast<int>(written.size());
     if (given > op->paramCount)
-        throw SourceError(st.line, std::string(cls) + " takes " + std::to_string(op->paramCount) +
-                                       " parameters, got " + std::to_string(given));
+        throw SourceError(st.line, std::string(cls) + " takes " + counted(op->paramCount, "parameter") +
+                                       ", got " + std::to_string(given));
     std::vector<std::optional<Value>> values(op->paramCount);
     int position = 0;
     for (auto& [name, v] : written) {
@@ -328,8 +329,8 @@ AssembledRecord assembleRecord(const Statement& st, std::size_t first, double ti
             if (index < 0) throw SourceError(v.line, std::string(cls) + " has no parameter '" + name + "'");
         }
         if (index >= op->paramCount)
-            throw SourceError(v.line, std::string(cls) + " takes " + std::to_string(op->paramCount) +
-                                          " parameters; unnamed values after the last one");
+            throw SourceError(v.line, std::string(cls) + " takes " + counted(op->paramCount, "parameter") +
+                                          "; unnamed values after the last one");
         if (values[index])
             throw SourceError(v.line, std::string("parameter '") + op->params[index].name + "' of " + cls +
                                           " is given twice");
@@ -338,8 +339,8 @@ AssembledRecord assembleRecord(const Statement& st, std::size_t first, double ti
     }
     for (int i = 0; i < op->paramCount; ++i)
         if (!values[i])
-            throw SourceError(st.line, std::string(cls) + " takes " + std::to_string(op->paramCount) +
-                                           " parameters, got " + std::to_string(given) + " (missing '" +
+            throw SourceError(st.line, std::string(cls) + " takes " + counted(op->paramCount, "parameter") +
+                                           ", got " + std::to_string(given) + " (missing '" +
                                            op->params[i].name + "')");
 
     AssembledRecord rec;

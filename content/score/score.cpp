@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/score/synth.h"
+#include "platform/system/counted.h"
 
 namespace zemb::xmgen {
 
@@ -372,7 +373,7 @@ void composeMelody(const Channel& ch, const std::string& text, int line, XmCell*
         if (tok == "|") {
             if ((at - barStart) != kStepsPerBar && at != barStart)
                 throw ScoreError(line, "bar " + std::to_string(barStart / kStepsPerBar + 1) + " has " +
-                                           std::to_string(at - barStart) + " steps, not 16");
+                                           counted(at - barStart, "step") + ", not 16");
             barStart = at;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace zemb {
 
@@ -36,6 +37,17 @@ std::uint8_t level(WORD entry) { return std::uint8_t((std::uint32_t(entry) * 255
 
 void setRampPlace(RampPlace place) { gRampPlace.store(place); }
 RampPlace rampPlace() { return gRampPlace.load(); }
+
+std::optional<D3DGAMMARAMP> RampRouting::update(const D3DGAMMARAMP& ramp, bool layerShown) {
+    if (!displayTakesRamp_) return std::nullopt;
+    onFrame_ = layerShown && frameCanCarryRamp_;
+    D3DGAMMARAMP wanted = ramp;
+    if (onFrame_)
+        for (int i = 0; i < 256; ++i) wanted.red[i] = wanted.green[i] = wanted.blue[i] = WORD(i * 257);
+    if (held_ && std::memcmp(&*held_, &wanted, sizeof wanted) == 0) return std::nullopt;
+    held_ = wanted;
+    return wanted;
+}
 
 RampTables rampTables(const D3DGAMMARAMP& ramp) {
     RampTables tables;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/d3d/d3d8_types.h"
 #include "platform/d3d/frame_image.h"
@@ -18,6 +19,32 @@ namespace zemb {
 enum class RampPlace { Device, Frame };
 void setRampPlace(RampPlace place);
 RampPlace rampPlace();
+
+// Where a device whose display takes gamma ramps (exclusive full screen) puts
+// the ramp. On the display, except while a top layer is shown and the frame
+// can carry the ramp itself (its back buffer can be locked): then the frame
+// gets the ramp and the display the identity, so the layer, blended after the
+// ramp, is not tinted by the display. The display's ramp goes back when the
+// layer goes. A device without a display ramp always ramps the frame.
+class RampRouting {
+public:
+    RampRouting(bool displayTakesRamp, bool frameCanCarryRamp)
+        : displayTakesRamp_(displayTakesRamp), frameCanCarryRamp_(frameCanCarryRamp) {}
+
+    // Takes the ramp set last and whether a layer is shown; returns the ramp
+    // the display must be given now, when it differs from what it holds.
+    std::optional<D3DGAMMARAMP> update(const D3DGAMMARAMP& ramp, bool layerShown);
+    // Whether the frame carries the ramp (as of the last update).
+    bool rampOnFrame() const { return !displayTakesRamp_ || onFrame_; }
+    // The display's ramp is unknown (a reset device): the next update sets it.
+    void forget() { held_.reset(); }
+
+private:
+    bool displayTakesRamp_;
+    bool frameCanCarryRamp_;
+    bool onFrame_ = false;
+    std::optional<D3DGAMMARAMP> held_;  // what the display holds, when known
+};
 
 // The ramp as three tables of 8-bit levels (red, green, blue).
 struct RampTables {

@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{OBJ(" generator CopyMeshOp source=self\n material 0\n"),
                   "bad.zsrc:5: CopyMeshOp source: node 0 must come before the copy (it is built first)"},
         ErrorCase{OBJ(" generator CameraOp\n animate NodeAnimatorOp 3 [(0,0,0,0)] [(0,0,0,0)] [(0,1,1,1)] none\n"),
-                  "bad.zsrc:6: NodeAnimatorOp node: node 3 is not an object of this scene (1 objects)"},
+                  "bad.zsrc:6: NodeAnimatorOp node: node 3 is not an object of this scene (1 object)"},
         ErrorCase{OBJ(" generator CylinderMeshOp 8 1 1 1 flags=3\n modify TaperOp self 3 [(0,0.5)] [(0,0.5)]\n material 0\n"),
                   "bad.zsrc:6: TaperOp flags: axis bits 0-1 are 3; they must be 0 (x), 1 (y) or 2 (z)"},
         ErrorCase{"scene\nmaterial\n stage texture=10\nend\n", "bad.zsrc:3: stage texture 10 is out of range 0 to 9"},
@@ -318,7 +318,7 @@ TEST(DisassemblerTest, RejectsBytesItCannotWriteAsSource) {
         {{}, "offset 0: stream ends inside the operator count"},
         {{1, 40}, "offset 1: unknown operator type 40"},
         // A scene object whose animator track claims more keys than it holds.
-        {{0, 1, 33, 0, 1, 32, 0, 10, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "offset 7: track's last-key byte 1 disagrees with its 1 keys"},
+        {{0, 1, 33, 0, 1, 32, 0, 10, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "offset 7: track's last-key byte 1 disagrees with its 1 key"},
         {{1, 0, 0, 2, 0x80, 0x3C, 0x8C, 0x8C, 1, 0, 7}, "offset 10: bytes after the keep list"},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ TEST(ZembOptions, HelpVersionAndBadOptions) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("zemb ", 0), 0u);
 
-    for (const char* bad : {"--bogus", "--mode 640", "--fps 30", "--capture"}) {
+    for (const char* bad : {"--bogus", "--mode 640", "--fps 30", "--capture", "--mode 123x45 --windowed"}) {
         r = runCommand(builtProgram("zemb") + " " + bad);
         EXPECT_EQ(r.exitCode, 2) << bad;
         // One line: what is wrong, and where the usage is.

@@ -85,5 +85,89 @@ TEST(FrameRamp, TheIdentityRampLeavesEveryLevel) {
     }
 }
 
+// A viewer's model of a device with a display ramp: the display shows each
+// presented level through the ramp it holds; the frame carries the ramp when
+// the routing says so, and the layer (white, opaque) goes on after that.
+struct RampedScreen {
+    RampRouting routing;
+    D3DGAMMARAMP display = identityRamp();
+    int displayChanges = 0;
+
+    static D3DGAMMARAMP identityRamp() {
+        D3DGAMMARAMP ramp{};
+        for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = WORD(i * 257);
+        return ramp;
+    }
+    // Presents a frame of `level` (on every channel) under `ramp`, with or without
+    // the layer; what the viewer sees of the picture and, if shown, of the layer's pixel.
+    std::pair<RampTables, int> present(const D3DGAMMARAMP& ramp, bool layer, int level) {
+        if (auto given = routing.update(ramp, layer)) {
+            display = *given;
+            ++displayChanges;
+        }
+        const RampTables frameRamp = rampTables(ramp), shown = rampTables(display);
+        const int framed = routing.rampOnFrame() ? frameRamp.red[level] : level;
+        RampTables seen{};
+        seen.red[level] = shown.red[framed];
+        return {seen, layer ? shown.red[255] : -1};
+    }
+};
+
+TEST(FrameRamp, TheDisplayHandsTheRampToTheFrameWhileALayerIsShown) {
+    const D3DGAMMARAMP dark = testRamp();  // red inverted: level 40 shows as 215
+    const D3DGAMMARAMP identity = RampedScreen::identityRamp();
+    struct Step {
+        const D3DGAMMARAMP* ramp;
+        bool layer;
+        bool onFrame;        // the frame carries the ramp
+        int displayChanges;  // SetGammaRamp calls on the display so far
+    };
+    // A lockable back buffer: the layer moves the ramp to the frame and back.
+    RampedScreen lockable{RampRouting(true, true)};
+    const Step steps[] = {
+        {&dark, false, false, 1},      {&dark, false, false, 1},  // unchanged: the display is not set again
+        {&dark, true, true, 2},        {&dark, true, true, 2},      {&identity, true, true, 2},
+        {&dark, true, true, 2},        {&dark, false, false, 3},    {&identity, false, false, 4},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        const auto [seen, layerPixel] = lockable.present(*step.ramp, step.layer, 40);
+        const int expectedPicture = step.ramp == &dark ? 255 - 40 : 40;
+        EXPECT_EQ(seen.red[40], expectedPicture) << "step " << n;
+        if (step.layer) {
+            EXPECT_EQ(layerPixel, 255) << "step " << n << ": the layer is tinted";
+        }
+        EXPECT_EQ(lockable.routing.rampOnFrame(), step.onFrame) << "step " << n;
+        EXPECT_EQ(lockable.displayChanges, step.displayChanges) << "step " << n;
+        ++n;
+    }
+    // A back buffer that cannot be locked (multisampled) cannot carry the ramp:
+    // it stays on the display; the picture is right, the layer tinted.
+    RampedScreen multisampled{RampRouting(true, false)};
+    const auto [seen, layerPixel] = multisampled.present(dark, true, 40);
+    EXPECT_EQ(seen.red[40], 255 - 40);
+    EXPECT_FALSE(multisampled.routing.rampOnFrame());
+    EXPECT_EQ(layerPixel, 0);
+    // Without a display ramp the frame always carries it and the display is never set.
+    RampedScreen window{RampRouting(false, true)};
+    for (bool layer : {false, true}) {
+        const auto [picture, pixel] = window.present(dark, layer, 40);
+        EXPECT_EQ(picture.red[40], 255 - 40);
+        EXPECT_TRUE(window.routing.rampOnFrame());
+    }
+    EXPECT_EQ(window.displayChanges, 0);
+}
+
+TEST(FrameRamp, AResetDeviceGetsItsDisplayRampAgain) {
+    RampRouting routing(true, true);
+    const D3DGAMMARAMP dark = testRamp();
+    ASSERT_TRUE(routing.update(dark, false));
+    EXPECT_FALSE(routing.update(dark, false));
+    routing.forget();
+    const auto again = routing.update(dark, false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->red[10], dark.red[10]);
+}
+
 }  // namespace
 }  // namespace zemb

@@ -49,7 +49,7 @@ TEST_F(GroupFileTest, FaultsAreNamed) {
         {"mesh type", {1, 17, 0, 0, 0}, "offset 1: type id 17 (SphereMeshOp) is not a texture operator"},
         {"unknown type", {1, 99}, "offset 1: type id 99 is not a texture operator"},
         {"keep cut", join(groupStream({plasma}), {3, 0, 1}), "offset 8: keep list truncated: 3 slots announced, 2 present"},
-        {"keep trailing", join(groupStream({plasma}), {1, 0, 7}), "offset 10: 1 bytes after the keep list"},
+        {"keep trailing", join(groupStream({plasma}), {1, 0, 7}), "offset 10: 1 byte after the keep list"},
         {"keep slot", join(groupStream({plasma}), {2, 0, 30}), "offset 10: kept slot 30 is not below 30"},
         {"keep many", join(groupStream({plasma}), {11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
          "offset 8: too many kept images: 11 (at most 10)"},

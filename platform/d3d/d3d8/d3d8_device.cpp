@@ -11,7 +11,11 @@ bool isThirtyTwoBit(D3DFORMAT format) { return format == D3DFMT_X8R8G8B8 || form
 }  // namespace
 
 D3d8Device::D3d8Device(::IDirect3DDevice8* device, const D3DPRESENT_PARAMETERS& params, bool deviceGamma)
-    : device_(device), params_(params), deviceGamma_(deviceGamma) {
+    : device_(device),
+      params_(params),
+      // Only a lockable back buffer of 32-bit pixels can carry the ramp (finishFrame).
+      routing_(deviceGamma,
+               (params.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0 && isThirtyTwoBit(params.BackBufferFormat)) {
     for (int i = 0; i < 256; ++i) ramp_.red[i] = ramp_.green[i] = ramp_.blue[i] = WORD(i * 257);
     rampTables_ = rampTables(ramp_);
 }
@@ -39,7 +43,9 @@ HRESULT D3d8Device::EndScene() { return drawing_ ? device_->EndScene() : D3DERR_
 
 HRESULT D3d8Device::Present(const RECT* source, const RECT* dest, HWND overrideWindow, const void* dirtyRegion) {
     if (!drawing_) return D3DERR_DEVICELOST;
-    if (!deviceGamma_ || reader_ || !topLayer_.empty()) finishFrame();
+    // The display's ramp follows the layer: identity while the frame carries the ramp under it.
+    if (auto display = routing_.update(ramp_, !topLayer_.empty())) device_->SetGammaRamp(0, &*display);
+    if (routing_.rampOnFrame() || reader_ || !topLayer_.empty()) finishFrame();
     return device_->Present(source, dest, overrideWindow, static_cast<const RGNDATA*>(dirtyRegion));
 }
 
@@ -52,14 +58,15 @@ void D3d8Device::finishFrame() {
     const int width = int(params_.BackBufferWidth), height = int(params_.BackBufferHeight);
     if (SUCCEEDED(back->LockRect(&locked, nullptr, 0))) {
         auto* pixels = static_cast<std::uint8_t*>(locked.pBits);
-        if (!deviceGamma_) applyRampToBgrx(pixels, locked.Pitch, width, height, rampTables_);
-        // After the ramp on the frame; a display's own ramp tints it as well.
+        const bool onFrame = routing_.rampOnFrame();
+        if (onFrame) applyRampToBgrx(pixels, locked.Pitch, width, height, rampTables_);
+        // After the ramp on the frame, which the display then leaves as it is (RampRouting).
         blendTopLayerBgrx(pixels, locked.Pitch, width, height, topLayer_);
         if (reader_) {
             frame_.width = width;
             frame_.height = height;
             frame_.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-            copyBgrxToRgba(pixels, locked.Pitch, width, height, deviceGamma_ ? &rampTables_ : nullptr,
+            copyBgrxToRgba(pixels, locked.Pitch, width, height, onFrame ? nullptr : &rampTables_,
                            frame_.rgba.data());
         }
         back->UnlockRect();
@@ -74,7 +81,7 @@ void D3d8Device::SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) {
     if (!ramp) return;
     ramp_ = *ramp;
     rampTables_ = rampTables(ramp_);
-    if (deviceGamma_) device_->SetGammaRamp(flags, ramp);
+    if (auto display = routing_.update(ramp_, !topLayer_.empty())) device_->SetGammaRamp(flags, &*display);
 }
 
 HRESULT D3d8Device::GetDeviceCaps(D3DCAPS8* caps) { return device_->GetDeviceCaps(caps); }
@@ -229,7 +236,8 @@ void D3d8Device::restore() {
     device_->SetVertexShader(vertexShader_);
     SetStreamSource(0, stream_, stride_);
     SetIndices(indices_, baseVertex_);
-    if (deviceGamma_) device_->SetGammaRamp(0, &ramp_);
+    routing_.forget();
+    if (auto display = routing_.update(ramp_, !topLayer_.empty())) device_->SetGammaRamp(0, &*display);
 }
 
 void D3d8Device::wait() { ::Sleep(20); }

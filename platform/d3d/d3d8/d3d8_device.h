@@ -19,7 +19,8 @@ namespace zemb {
 class D3d8Device final : public RenderDevice, private LostDeviceRecovery::Steps {
 public:
     // Takes `device` (made with `params`). `deviceGamma`: SetGammaRamp reaches
-    // the display (exclusive full screen with D3DCAPS2_FULLSCREENGAMMA);
+    // the display (exclusive full screen with D3DCAPS2_FULLSCREENGAMMA), except
+    // while a top layer is shown on a lockable back buffer (RampRouting);
     // otherwise Present applies the ramp to the frame (the back buffer must
     // then be lockable).
     D3d8Device(::IDirect3DDevice8* device, const D3DPRESENT_PARAMETERS& params, bool deviceGamma);
@@ -78,7 +79,7 @@ private:
 
     ::IDirect3DDevice8* device_;
     D3DPRESENT_PARAMETERS params_;
-    bool deviceGamma_;
+    RampRouting routing_;
     bool drawing_ = true;  // false while lost: drawing calls do nothing
     LostDeviceRecovery recovery_;
     D3DGAMMARAMP ramp_{};

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/d3d/d3d8/d3d8_device.h"
+#include "platform/debug/debug_output.h"
 #include "platform/d3d/frame_ramp.h"
 #include "platform/d3d/video.h"
 
@@ -123,11 +124,20 @@ HRESULT D3d8Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWind
     if (!deviceGamma) {
         p.MultiSampleType = D3DMULTISAMPLE_NONE;  // a multisampled back buffer cannot be locked
         p.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    } else if (p.MultiSampleType == D3DMULTISAMPLE_NONE) {
+        // Lockable all the same, so that the ramp can move onto the frame under a top layer.
+        p.Flags |= D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     }
     ::IDirect3DDevice8* real = nullptr;
     HRESULT made = real_->CreateDevice(adapter, type, window, behaviourFlags, &p, &real);
     if (FAILED(made)) return made;
+    // Where the ramp went, for the trace (full screen only).
+    const char* rampNote = "d3d8: gamma ramp on the display\n";
+    if (p.Windowed) rampNote = nullptr;
+    else if (rampPlace() == RampPlace::Frame) rampNote = "d3d8: gamma ramp on the frame (asked)\n";
+    else if (!deviceGamma) rampNote = "d3d8: gamma ramp on the frame (no full-screen gamma)\n";
     if (deviceGamma && !displayTakesRamp(*real)) {
+        rampNote = "d3d8: gamma ramp on the frame (the display did not take it)\n";
         // The ramp goes on the frame instead, which needs a lockable back buffer: a new device.
         real->Release();
         real = nullptr;
@@ -153,6 +163,7 @@ HRESULT D3d8Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWind
             p.BackBufferHeight = description.Height;
         }
     }
+    if (rampNote) zemb::OutputDebugStringA(rampNote);
     *device = new D3d8Device(real, p, deviceGamma);
     return D3D_OK;
 }
