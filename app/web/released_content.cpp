@@ -54,16 +54,6 @@ std::string checkModuleBytes(const std::vector<std::uint8_t>& bytes) {
     return {};
 }
 
-// CRC-32 (the zip and PNG one, reflected 0xEDB88320) of `length` bytes.
-std::uint32_t crc32Of(const std::uint8_t* data, std::size_t length) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < length; ++i) {
-        c ^= data[i];
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
 ContentFiles& released() {
     static ContentFiles files;
     return files;
@@ -79,7 +69,7 @@ std::vector<std::uint8_t> packPageContent(const ContentFiles& files) {
         put32(out, static_cast<std::uint32_t>(item->size()));
         out.insert(out.end(), item->begin(), item->end());
     }
-    put32(out, crc32Of(out.data(), out.size()));
+    put32(out, crc32(out.data(), out.size()));
     return out;
 }
 
@@ -87,7 +77,7 @@ std::string unpackPageContent(std::span<const std::uint8_t> bytes, ContentFiles&
     if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return "not a released demo's content";
     const std::size_t body = bytes.size() - 4;
-    if (crc32Of(bytes.data(), body) != get32(bytes.data() + body))
+    if (crc32(bytes.data(), body) != get32(bytes.data() + body))
         return "the content is damaged (its check does not match)";
     if (get32(bytes.data() + sizeof kMagic) != kVersion) return "content of another version of the player";
     ContentFiles read;
