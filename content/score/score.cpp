@@ -197,6 +197,7 @@ Score parseScore(const std::string& text) {
         const std::size_t end = newline == std::string::npos ? text.size() : newline;
         std::string raw = text.substr(next, end - next);
         next = newline == std::string::npos ? text.size() : newline + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();  // a line ended by CR LF (a score saved on Windows)
         ++line;
         // A comment starts with '#' at the line start or after a blank (G#4 is a note).
         for (std::size_t i = 0; i < raw.size(); ++i)
