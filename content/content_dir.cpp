@@ -1,10 +1,22 @@
 #include "content/content_dir.h"
 
+#include <dirent.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <mutex>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include "content/asm/content_asm.h"
 #include "content/embedded.h"
@@ -20,9 +32,15 @@ namespace zemb {
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr std::uint64_t kMaxContentFileBytes = 64u << 20;
 
-constexpr std::uintmax_t kMaxContentFileBytes = 64u << 20;
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+#else
+constexpr char kSeparator = '/';
+bool isSeparator(char c) { return c == '/'; }
+#endif
 
 // The loader reads modules through one process-wide source: one check at a time.
 std::mutex& moduleCheckMutex() {
@@ -30,21 +48,22 @@ std::mutex& moduleCheckMutex() {
     return mutex;
 }
 
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
+bool isFile(const std::string& path) { return pathInfo(path).file; }
 
 // Reads a whole file; "" or the reason it could not be read.
 std::string readBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec) return path + ": cannot read the file";
-    if (size > kMaxContentFileBytes) return path + ": file too large";
-    std::ifstream in(path, std::ios::binary);
+    const PathInfo info = pathInfo(path);
+    if (!info.file) return path + ": cannot read the file";
+    if (info.size > kMaxContentFileBytes) return path + ": file too large";
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return path + ": cannot read the file";
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return path + ": cannot read the file";
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(info.size));
+    std::uint8_t chunk[16384];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return path + ": cannot read the file";
     return {};
 }
 
@@ -72,9 +91,20 @@ std::string readStream(const std::string& path, contentasm::StreamKind kind, std
     return {};
 }
 
-// `relative` inside `dir`, joined with the system's separator.
+// `relative` inside `dir`, joined with the system's separator; on Windows every
+// '/' becomes '\'. As a path joins: no separator after one already there, nor
+// after a bare drive ("C:" + "music" is "C:music").
 std::string inDir(const std::string& dir, const std::string& relative) {
-    return (fs::path(dir) / relative).make_preferred().string();
+    std::string joined = dir;
+#ifdef _WIN32
+    const bool bareDrive = dir.size() == 2 && dir[1] == ':';
+#else
+    const bool bareDrive = false;
+#endif
+    if (!joined.empty() && !isSeparator(joined.back()) && !bareDrive) joined += kSeparator;
+    joined += relative;
+    if (kSeparator != '/') std::replace(joined.begin(), joined.end(), '/', kSeparator);
+    return joined;
 }
 
 std::string groupStem(const std::string& dir, int group) {
@@ -85,13 +115,23 @@ std::string sceneStem(const std::string& dir, int part) {
     return inDir(dir, "scenes/part" + std::to_string(part + 1));
 }
 
-// The .xm files of DIR/music, sorted.
+bool endsWith(const std::string& text, const char* tail) {
+    const std::size_t n = std::char_traits<char>::length(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+// The .xm files of DIR/music, sorted (a name that is only ".xm" has no extension).
 std::vector<std::string> moduleFiles(const std::string& dir) {
     std::vector<std::string> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(inDir(dir, "music"), ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        if (p.extension() == ".xm" && isFile(p.string())) found.push_back(p.string());
+    const std::string music = inDir(dir, "music");
+    if (DIR* listing = ::opendir(music.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.size() <= 3 || !endsWith(name, ".xm")) continue;
+            const std::string path = music + kSeparator + name;
+            if (isFile(path)) found.push_back(path);
+        }
+        ::closedir(listing);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -122,6 +162,31 @@ std::string composeScore(const std::string& path, std::vector<std::uint8_t>& out
 }
 
 }  // namespace
+
+PathInfo pathInfo(const std::string& path) {
+    PathInfo info;
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return info;
+    info.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.file = !info.directory && !(data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE);
+    if (info.file) {
+        info.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        info.time = static_cast<std::int64_t>((std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                              data.ftLastWriteTime.dwLowDateTime);
+    }
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return info;
+    info.directory = S_ISDIR(st.st_mode);
+    info.file = S_ISREG(st.st_mode);
+    if (info.file) {
+        info.size = static_cast<std::uint64_t>(st.st_size);
+        info.time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+#endif
+    return info;
+}
 
 ContentStreams ContentFiles::streams() const {
     registerAllOperatorsOnce();  // the group reader knows the texture operators by their classes
@@ -233,8 +298,7 @@ std::string checkKeptImageTotal(const ContentFiles& files, const std::string& di
 ContentLoad loadContentDirectory(const std::string& dir) {
     ContentLoad out;
     out.files = embeddedContentFiles();
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    if (!pathInfo(dir).directory) {
         out.errors.push_back(dir + ": not a directory");
         return out;
     }

@@ -62,6 +62,17 @@ std::string checkModuleBytes(const std::vector<std::uint8_t>& module);
 // "" when the kept images of all four groups fit the store (ten), else the reason.
 std::string checkKeptImageTotal(const ContentFiles& files, const std::string& dir);
 
+// What the loader sees at a path: a regular file (with its size and last
+// write time, in the system's own units: for noticing a change), a directory,
+// or neither (absent, unreadable, or another kind).
+struct PathInfo {
+    bool file = false;
+    bool directory = false;
+    std::uint64_t size = 0;
+    std::int64_t time = 0;
+};
+PathInfo pathInfo(const std::string& path);
+
 // The files of the directory that content may come from, existing or not
 // (what a watcher looks at).
 std::vector<std::string> contentFilePaths(const std::string& dir);

@@ -1,37 +1,51 @@
 #include "app/run/content_watcher.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "content/content_dir.h"
 #include "content/embedded.h"
+#include "platform/system/file_system.h"
 
 namespace zemb {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Where the last level of `path` starts.
+std::size_t lastLevelStart(const std::string& path, std::size_t end) {
+    while (end > 0 && !isPathSeparator(path[end - 1])) --end;
+    return end;
+}
+
+// A file name without its extension (a name starting with its only dot keeps it).
+std::string stemOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 || name == ".." ? name : name.substr(0, dot);
+}
+
 // Which item a path of the directory feeds; false for any other file.
 bool itemOf(const std::string& path, ContentChange& change) {
-    const std::string name = fs::path(path).filename().string();
-    const std::string parent = fs::path(path).parent_path().filename().string();
+    const std::size_t nameStart = lastLevelStart(path, path.size());
+    const std::string name = path.substr(nameStart);
+    std::size_t parentEnd = nameStart;
+    while (parentEnd > 0 && isPathSeparator(path[parentEnd - 1])) --parentEnd;
+    const std::size_t parentStart = lastLevelStart(path, parentEnd);
+    const std::string parent = path.substr(parentStart, parentEnd - parentStart);
     if (parent == "music" && (name == "score.txt" || endsWith(name, ".xm"))) {
         change.item = ContentItem::Music;
         return true;
     }
     for (int g = 0; g < kTextureGroupCount; ++g)
-        if (parent == "textures" && fs::path(path).stem() == "group" + std::to_string(g)) {
+        if (parent == "textures" && stemOf(name) == "group" + std::to_string(g)) {
             change.item = ContentItem::TextureGroup;
             change.index = g;
             return true;
         }
     for (int p = 0; p < kPartCount; ++p)
-        if (parent == "scenes" && fs::path(path).stem() == "part" + std::to_string(p + 1)) {
+        if (parent == "scenes" && stemOf(name) == "part" + std::to_string(p + 1)) {
             change.item = ContentItem::Scene;
             change.index = p;
             return true;
@@ -61,13 +75,11 @@ ContentWatcher::~ContentWatcher() {
 
 ContentWatcher::Stamp ContentWatcher::stampOf(const std::string& path) const {
     Stamp stamp;
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (ec || !fs::is_regular_file(status)) return stamp;
+    const PathInfo info = pathInfo(path);
+    if (!info.file) return stamp;
     stamp.exists = true;
-    stamp.size = fs::file_size(path, ec);
-    const auto time = fs::last_write_time(path, ec);
-    stamp.time = ec ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
+    stamp.size = info.size;
+    stamp.time = info.time;
     return stamp;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
+#include <string>
 
 #include "content/asm/value_text.h"
 #include "ops/operator_table.h"
@@ -62,19 +62,19 @@ const char* headingOf(OperatorCategory category) {
     return "Operators";
 }
 
-void writeClass(std::ostringstream& out, const OperatorInfo& op) {
-    out << "**" << op.name << "** (type " << int(op.type) << ")";
+void writeClass(std::string& out, const OperatorInfo& op) {
+    out += std::string("**") + op.name + "** (type " + std::to_string(op.type) + ")";
     if (op.paramCount == 0) {
-        out << ": no parameters.\n\n";
+        out += ": no parameters.\n\n";
         return;
     }
-    out << "\n\n| parameter | kind | range | unit | meaning |\n|---|---|---|---|---|\n";
+    out += "\n\n| parameter | kind | range | unit | meaning |\n|---|---|---|---|---|\n";
     for (int i = 0; i < op.paramCount; ++i) {
         const ParamInfo& p = op.params[i];
-        out << "| `" << p.name << "` | " << kindOf(p.role) << " | " << rangeOf(p) << " | " << p.unit << " | "
-            << p.meaning << " |\n";
+        out += std::string("| `") + p.name + "` | " + kindOf(p.role) + " | " + rangeOf(p) + " | " + p.unit + " | " +
+               p.meaning + " |\n";
     }
-    out << "\n";
+    out += "\n";
 }
 
 const char* categoryOf(OperatorCategory category) {
@@ -126,14 +126,13 @@ std::string operatorReferenceJson() {
 }
 
 std::string operatorReference() {
-    std::ostringstream out;
+    std::string text;
     const OperatorCategory order[] = {kTextureOperator, kMeshGenerator, kMeshModifier, kAnimator, kSceneObject};
     for (OperatorCategory category : order) {
-        out << "### " << headingOf(category) << "\n\n";
+        text += std::string("### ") + headingOf(category) + "\n\n";
         for (const OperatorInfo& op : kOperatorTable)
-            if (op.category == category) writeClass(out, op);
+            if (op.category == category) writeClass(text, op);
     }
-    std::string text = out.str();
     while (text.size() > 1 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') text.pop_back();
     return text;
 }

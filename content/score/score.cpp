@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "content/score/synth.h"
@@ -61,10 +60,21 @@ struct Score {
     std::vector<Section> sections;
 };
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The words of a line: runs of characters between blanks.
 std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
     std::vector<std::string> w;
-    for (std::string s; in >> s;) w.push_back(s);
+    for (std::size_t i = 0; i < line.size();) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !isBlank(line[end])) ++end;
+        w.push_back(line.substr(i, end - i));
+        i = end;
+    }
     return w;
 }
 
@@ -193,10 +203,13 @@ void readChords(Section& sec, const std::vector<std::string>& w, int line) {
 
 Score parseScore(const std::string& text) {
     Score s;
-    std::istringstream in(text);
-    std::string raw;
     int line = 0;
-    while (std::getline(in, raw)) {
+    for (std::size_t next = 0; next < text.size();) {
+        const std::size_t newline = text.find('\n', next);
+        const std::size_t end = newline == std::string::npos ? text.size() : newline;
+        std::string raw = text.substr(next, end - next);
+        next = newline == std::string::npos ? text.size() : newline + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();  // a line ended by CR LF (a score saved on Windows)
         ++line;
         // A comment starts with '#' at the line start or after a blank (G#4 is a note).
         for (std::size_t i = 0; i < raw.size(); ++i)

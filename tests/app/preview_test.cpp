@@ -237,5 +237,43 @@ TEST_F(WatcherTest, TheThreadFindsAChangeOnItsOwn) {
     EXPECT_EQ(changes[0].index, 1);
 }
 
+// An edit that keeps the file's length is told by its time.
+TEST_F(WatcherTest, AnEditOfTheSameLengthIsSeenByItsTime) {
+    write("scenes/part2.zsrc", source_);
+    ContentWatcher watcher(dir_.string(), 0);
+    const fs::path file = dir_ / "scenes/part2.zsrc";
+    const auto written = fs::last_write_time(file);
+    write("scenes/part2.zsrc", std::string(source_.size(), ' '));
+    fs::last_write_time(file, written + std::chrono::seconds(2));
+    settle(watcher);
+    const std::vector<ContentChange> changes = watcher.take();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].index, 1);
+}
+
+// Each item's files are known by their folder and name.
+TEST_F(WatcherTest, EachItemIsKnownByItsFolderAndName) {
+    fs::create_directories(dir_ / "textures");
+    fs::create_directories(dir_ / "music");
+    struct Case {
+        const char* relative;
+        ContentItem item;
+        int index;
+    };
+    for (const Case& c : {Case{"textures/group2.bin", ContentItem::TextureGroup, 2},
+                          Case{"scenes/part6.bin", ContentItem::Scene, 5}, Case{"music/score.txt", ContentItem::Music, 0},
+                          Case{"music/song.xm", ContentItem::Music, 0}}) {
+        ContentWatcher watcher(dir_.string(), 0);
+        write(c.relative, "x");
+        settle(watcher);
+        const std::vector<ContentChange> changes = watcher.take();
+        ASSERT_EQ(changes.size(), 1u) << c.relative;
+        EXPECT_EQ(changes[0].item, c.item) << c.relative;
+        EXPECT_EQ(changes[0].index, c.index) << c.relative;
+        EXPECT_NE(changes[0].error, "") << c.relative << ": one byte is no content";
+        fs::remove(dir_ / c.relative);
+    }
+}
+
 }  // namespace
 }  // namespace zemb

@@ -191,5 +191,61 @@ TEST_F(ContentDirTest, TheWatchedPathsCoverEveryItem) {
         EXPECT_NE(std::find(paths.begin(), paths.end(), path(relative)), paths.end()) << relative;
 }
 
+// The module list takes regular files whose extension is .xm: not a name that
+// is only ".xm" (a hidden file without extension), nor a folder, nor ".xm.txt".
+TEST_F(ContentDirTest, TheModuleListTakesXmFilesOnly) {
+    write("music/.xm", "x");
+    write("music/notes.xm.txt", "x");
+    fs::create_directories(dir_ / "music/folder.xm");
+    write("music/tune.xm", "x");
+    write("music/a.b.xm", "x");
+    std::vector<std::string> modules;
+    for (const std::string& p : contentFilePaths(dir_.string()))
+        if (p.size() > 3 && p.compare(p.size() - 3, 3, ".xm") == 0) modules.push_back(p);
+    EXPECT_EQ(modules, (std::vector<std::string>{path("music/a.b.xm"), path("music/tune.xm")}));
+}
+
+// A folder given with a separator at its end, or none at all (the working
+// folder), names its files as a path joins them.
+TEST_F(ContentDirTest, PathsJoinAsTheSystemJoinsThem) {
+    EXPECT_EQ(contentFilePaths(dir_.string() + "/").front(), path("textures/group0.zsrc"));
+    EXPECT_EQ(contentFilePaths("").front(), fs::path("textures/group0.zsrc").make_preferred().string());
+    EXPECT_EQ(contentFilePaths("d").back(), (fs::path("d") / "music/score.txt").make_preferred().string());
+}
+
+// What the loader sees of a path: a file with its size, a folder, or nothing.
+TEST_F(ContentDirTest, PathInfoTellsFilesFromFolders) {
+    write("scenes/part2.zsrc", "12345");
+    struct Case {
+        std::string relative;
+        bool file, directory;
+        std::uint64_t size;
+    };
+    for (const Case& c : {Case{"scenes/part2.zsrc", true, false, 5}, Case{"scenes", false, true, 0},
+                          Case{"scenes/", false, true, 0}, Case{"nothing", false, false, 0}}) {
+        const PathInfo info = pathInfo(path(c.relative));
+        EXPECT_EQ(info.file, c.file) << c.relative;
+        EXPECT_EQ(info.directory, c.directory) << c.relative;
+        EXPECT_EQ(info.size, c.size) << c.relative;
+    }
+}
+
+// A folder where a scene file would be is not a file: the embedded scene stays.
+TEST_F(ContentDirTest, AFolderNamedLikeASceneIsPassedOver) {
+    fs::create_directories(dir_ / "scenes/part2.zsrc");
+    const ContentLoad load = loadContentDirectory(dir_.string());
+    ASSERT_TRUE(load.ok()) << load.errors.front();
+    expectEmbedded(load.files);
+}
+
+// Files above 64 MiB are refused before they are read (a sparse file: no disk space used).
+TEST_F(ContentDirTest, AFileAboveTheLimitIsTooLarge) {
+    write("scenes/part1.bin", "");
+    fs::resize_file(dir_ / "scenes/part1.bin", (64u << 20) + 1);
+    const ContentLoad load = loadContentDirectory(dir_.string());
+    ASSERT_EQ(load.errors.size(), 1u);
+    EXPECT_EQ(load.errors[0], path("scenes/part1.bin") + ": file too large");
+}
+
 }  // namespace
 }  // namespace zemb

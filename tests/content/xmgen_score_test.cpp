@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/score/score.h"
+#include "content/score/xm_module.h"
 
 namespace zemb::test {
 namespace {
@@ -162,6 +163,35 @@ TEST(Composer, ComposeXmGivesTheModuleOrTheProblem) {
     EXPECT_TRUE(refused.bytes.empty());
     EXPECT_EQ(refused.line, 2);
     EXPECT_NE(refused.error.find("six"), std::string::npos) << refused.error;
+}
+
+// Lines may end in CR LF and the last one without an end; words may be apart
+// by tabs and runs of blanks (after the title line, whose text is kept as
+// written): the module is the same.
+TEST(Composer, LineEndsAndBlanksDoNotChangeTheModule) {
+    const std::string text = kScore;
+    const std::size_t titleEnd = text.find('\n');
+    std::string crlf = text.substr(0, titleEnd);
+    for (const char c : text.substr(titleEnd)) {
+        if (c == '\n') crlf += "\r\n";
+        else if (c == ' ') crlf += " \t ";
+        else crlf += c;
+    }
+    crlf.resize(crlf.size() - 2);  // no end on the last line
+    EXPECT_EQ(xmgen::writeXm(xmgen::composeModule(crlf)), xmgen::writeXm(xmgen::composeModule(kScore)));
+}
+
+// Problems are reported at their line, empty lines counted.
+TEST(Composer, ProblemsCarryTheirLineNumber) {
+    for (const char* text : {"title t\n\nbogus x\n", "title t\r\n\r\nbogus x", "\n\n  bogus"}) {
+        try {
+            xmgen::composeModule(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const xmgen::ScoreError& e) {
+            EXPECT_EQ(e.line, 3) << text;
+            EXPECT_STREQ(e.what(), "unknown statement 'bogus'") << text;
+        }
+    }
 }
 
 }  // namespace

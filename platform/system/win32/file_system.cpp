@@ -14,8 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace zemb {
 
@@ -132,10 +130,13 @@ bool fileExists(const std::string& path) {
 }
 
 std::string readTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return text;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    std::fclose(in);
+    return text;
 }
 
 bool makeDirectory(const std::string& path, std::string* error) {
