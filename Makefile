@@ -8,6 +8,7 @@ BUILD_WIN64 ?= build-win64
 BUILD_WIN32 ?= build-win32
 WINDOWS_OUT ?= out/windows
 WINDOWS_ZIP ?= out/zemb-windows.zip
+WINDOWS_TOOL_ZIP ?= out/zembtool-windows.zip
 WEB_OUT    ?= out/web
 WEB_PORT   ?= 8080
 # Debian's emcc finds its node modules only through NODE_PATH on these machines.
@@ -118,7 +119,7 @@ windows: configure
 		-DZEMB_HOST_TOOLS=$(CURDIR)/$(BUILD)/content -DZEMB_WINDOWS_TESTS=OFF $(CMAKE_ARGS) \
 		> $(BUILD_WIN32).configure.log 2>&1 || (cat $(BUILD_WIN32).configure.log; exit 1)
 	@cmake --build $(BUILD_WIN32) -j $(JOBS) --target zemb
-	@bash scripts/windows-package.sh $(BUILD_WIN64) $(BUILD_WIN32) $(WINDOWS_OUT) $(WINDOWS_ZIP)
+	@bash scripts/windows-package.sh $(BUILD_WIN64) $(BUILD_WIN32) $(WINDOWS_OUT) $(WINDOWS_ZIP) $(WINDOWS_TOOL_ZIP)
 
 # The 64-bit build's tests under Wine, in a Wine prefix and an Xvfb display of
 # their own for the run (scripts/wine-run.sh), removed afterwards; then the

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # The Windows programs of `make windows`, gathered and checked:
 #   OUT/zemb.exe (64-bit), OUT/zemb32.exe (32-bit), OUT/zembtool.exe (64-bit),
-#   OUT/README.txt, and ZIP holding the four in a folder zemb-windows/.
+#   OUT/README.txt; ZIP holding the demo (the two zemb programs and README.txt)
+#   in a folder zemb-windows/, and TOOL_ZIP the author's tool (zembtool.exe,
+#   zemb.exe that `zembtool release` copies, and README-tool.txt) in a folder
+#   zembtool-windows/. A viewer downloads only the demo.
 # Prints the DLLs each program imports and fails when one imports a DLL that
 # Windows does not ship (d3d8.dll is loaded at run time); then the sizes
 # (scripts/windows-size.sh).
 # Until the 64-bit build has a `zemb` program, zemb.exe and zemb32.exe are
 # left out with a note.
-# Usage: scripts/windows-package.sh BUILD_WIN64 BUILD_WIN32 OUT ZIP
+# Usage: scripts/windows-package.sh BUILD_WIN64 BUILD_WIN32 OUT ZIP TOOL_ZIP
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-  echo "usage: $0 BUILD_WIN64 BUILD_WIN32 OUT ZIP" >&2
+if [ $# -ne 5 ]; then
+  echo "usage: $0 BUILD_WIN64 BUILD_WIN32 OUT ZIP TOOL_ZIP" >&2
   exit 2
 fi
-build64=$1 build32=$2 out=$3 zip=$(realpath -m "$4")
+build64=$1 build32=$2 out=$3 zip=$(realpath -m "$4") tool_zip=$(realpath -m "$5")
 
 # Whether a DLL is one of Windows' own that a program may import.
 system_dll() {
@@ -58,7 +61,6 @@ else
   echo "note: no zemb program in $build32 yet (app/win32 defines none): zemb32.exe left out"
 fi
 take "$(program_file "$build64" zembtool)" zembtool.exe x86_64-w64-mingw32-strip
-names+=(zembtool.exe)
 
 # Windows' line ends.
 sed 's/$/\r/' > "$out/README.txt" <<'EOF'
@@ -67,14 +69,11 @@ zemb for Windows
 
 zemb.exe      the demo (64-bit Windows)
 zemb32.exe    the same demo for 32-bit Windows
-zembtool.exe  the content author's tool (64-bit): texture groups, meshes,
-              scenes and the music as JSON, images and WAV files
-
 Run zemb.exe (or zemb32.exe): the set-up dialog offers the display's modes;
 pick one and press "go". Escape ends the demo, space skips to the next part.
 `zemb.exe --help` lists the options (a window instead of full screen, a
-capture to PNG frames and music.wav, ...); `zembtool.exe --help` the tool's
-commands.
+capture to PNG frames and music.wav, ...). The content author's tool,
+zembtool.exe, comes in zembtool-windows.zip.
 
 zemb.exe is a windowed program, so a command prompt does not wait for it:
 what it prints would land over the next prompt. Start it with `start /wait`
@@ -93,15 +92,41 @@ the demo plays silently.
 EOF
 names+=(README.txt)
 
-# The zip: the files in a folder of their own, without extra file attributes,
+sed 's/$/\r/' > "$out/README-tool.txt" <<'EOF'
+zembtool for Windows
+====================
+
+zembtool.exe  the content author's tool (64-bit): texture groups, meshes,
+              scenes and the music as JSON, images and WAV files; and
+              releases: a copy of zemb.exe with your own content inside
+zemb.exe      the demo (64-bit), which `zembtool.exe release` copies
+
+`zembtool.exe --help` lists the commands. For example, with the content
+folder of the editor page's content.zip unzipped into mydemo:
+
+    zembtool.exe release mydemo --out mydemo.exe
+
+The demo alone, for watching, is in zemb-windows.zip.
+EOF
+
+# A zip: the files in a folder of their own, without extra file attributes,
 # at the best compression.
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir "$stage/zemb-windows"
-for name in "${names[@]}"; do cp "$out/$name" "$stage/zemb-windows/"; done
-rm -f "$zip"
-(cd "$stage" && zip -q -9 -X -r "$zip.tmp" zemb-windows)
-mv "$zip.tmp" "$zip"
+pack() {
+  local into=$1 folder=$2
+  shift 2
+  mkdir "$stage/$folder"
+  for name in "$@"; do cp "$out/$name" "$stage/$folder/"; done
+  rm -f "$into"
+  (cd "$stage" && zip -q -9 -X -r "$into.tmp" "$folder")
+  mv "$into.tmp" "$into"
+}
+pack "$zip" zemb-windows "${names[@]}"
+tool_names=(zembtool.exe README-tool.txt)
+[ -f "$out/zemb.exe" ] && tool_names+=(zemb.exe)
+pack "$tool_zip" zembtool-windows "${tool_names[@]}"
+names+=(zembtool.exe)
 
 status=0
 for name in "${names[@]}"; do
@@ -118,5 +143,5 @@ for name in "${names[@]}"; do
     fi
   done
 done
-bash "$(dirname "$0")/windows-size.sh" "$out" "$zip"
+bash "$(dirname "$0")/windows-size.sh" "$out" "$zip" "$tool_zip"
 exit $status
