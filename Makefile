@@ -106,8 +106,10 @@ test-web: web
 
 # The demo for Windows, cross-compiled with mingw-w64 (the content bytes come
 # from the desktop build's host tools): out/windows/zemb.exe (64-bit),
-# zemb32.exe (32-bit), zembtool.exe (64-bit) and out/zemb-windows.zip, with
-# the DLLs they import (only Windows' own ones pass) and their sizes.
+# zemb32.exe (32-bit), zembtool.exe (64-bit), out/zemb-windows.zip (the demo)
+# and out/zembtool-windows.zip (the author's tool with the zemb.exe it
+# releases), with the DLLs they import (only Windows' own ones pass) and their
+# sizes.
 windows: configure
 	@bash scripts/install-deps.sh wine64 wine libz-mingw-w64-dev libstb-dev zip unzip
 	@cmake --build $(BUILD) -j $(JOBS) --target zembasm xmgen
