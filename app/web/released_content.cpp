@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "content/registry/register_operators.h"
-#include "music/loader.h"
-#include "music/memory_file.h"
+#include "content/released_content.h"
 #include "scene/scene_check.h"
 #include "texture/group_file.h"
 
@@ -41,17 +40,6 @@ std::string itemName(std::size_t i) {
     if (i < kTextureGroupCount) return "texture group " + std::to_string(i);
     if (i < kTextureGroupCount + kPartCount) return "part " + std::to_string(i - kTextureGroupCount + 1) + "'s scene";
     return "the module";
-}
-
-// "" when the loader takes the module, else its reason.
-std::string checkModuleBytes(const std::vector<std::uint8_t>& bytes) {
-    setModuleSource(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    installMemoryFileCallbacks();
-    std::string reason;
-    Song* song = loadSong(nullptr, reason);
-    if (!song) return reason.empty() ? "not a module the player can load" : reason;
-    freeSong(song);
-    return {};
 }
 
 ContentFiles& released() {
