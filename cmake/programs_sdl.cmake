@@ -8,7 +8,7 @@ if(ZEMB_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-zemb_library(zemb_system    DIRS platform/system/posix   DEPS zemb_platform)
+zemb_library(zemb_system    DIRS platform/system platform/system/posix  DEPS zemb_platform)
 zemb_library(zemb_image     DIRS platform/image platform/image/libpng DEPS zemb_platform PNG::PNG PkgConfig::DEFLATE)
 zemb_library(zemb_run       DIRS app/run                 DEPS zemb_preview zemb_runtime zemb_shell zemb_driver zemb_content zemb_music
              zemb_audio zemb_image zemb_system zemb_video_backend)

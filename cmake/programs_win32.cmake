@@ -17,7 +17,7 @@ add_library(nlohmann_json INTERFACE)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${json_include})
 add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 
-zemb_library(zemb_system    DIRS platform/system/win32   DEPS zemb_platform)
+zemb_library(zemb_system    DIRS platform/system platform/system/win32  DEPS zemb_platform)
 zemb_library(zemb_image     DIRS platform/image platform/image/stb DEPS zemb_platform ZLIB::ZLIB)
 target_include_directories(zemb_image SYSTEM PRIVATE /usr/include/stb)  # stb_image (libstb-dev)
 zemb_library(zemb_run       DIRS app/run                 DEPS zemb_preview zemb_runtime zemb_shell zemb_driver zemb_content zemb_music

@@ -75,16 +75,6 @@ bool fileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string readTextFile(const std::string& path) {
-    std::string text;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return text;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
-    std::fclose(in);
-    return text;
-}
-
 bool makeDirectory(const std::string& path, std::string* error) {
     if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
         if (error) *error = std::strerror(errno);
