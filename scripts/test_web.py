@@ -1556,6 +1556,8 @@ def check_release(debug_port, http_port, wait, work, shots, failures):
               f" {to_shipped:.2%} from the shipped demo's (the edit changed {edit_share:.2%})")
         if "[part 1/6] [time = 14]" not in (title or ""):
             failures.append(f"release: the released page is not at part 1, 14 units ({title!r})")
+        if not (title or "").startswith("Green <Slab> & Co ["):
+            failures.append(f"release: the playing page's title does not keep the demo's name ({title!r})")
         if to_edited > 0.01 or to_shipped < 0.5 * edit_share or edit_share < 0.01:
             failures.append(f"release: the released page's frame is not the edited one ({to_edited:.2%} from the edit,"
                             f" {to_shipped:.2%} from the shipped, the edit {edit_share:.2%})")

@@ -36,7 +36,16 @@ EM_BOOL onMouse(int, const EmscriptenMouseEvent* e, void*) {
 
 }  // namespace
 
-EM_JS(void, zembSetTitle, (const char* text), { document.title = UTF8ToString(text); });
+// A page that names its own demo (Module.zembTitle: a released page) keeps that
+// name before the part and the time.
+EM_JS(void, zembSetTitle, (const char* text), {
+    var t = UTF8ToString(text);
+    if (Module.zembTitle) {
+        var at = t.indexOf(' [');
+        t = Module.zembTitle + (at >= 0 ? t.slice(at) : '');
+    }
+    document.title = t;
+});
 
 void setTitle(const char* text) { zembSetTitle(text); }
 

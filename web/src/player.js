@@ -49,6 +49,7 @@ function refuse(why) {
 
 // Hands the released content to the program; false when it refuses it.
 function handContent() {
+  Module.zembTitle = document.title;  // the released demo's own name, kept while it plays
   const ptr = Module._malloc(content.length);
   let why;
   try {
