@@ -24,16 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::builtProgram;
 using test::runCommand;
+using test::slurp;
 
 constexpr int kFps = 15;
 constexpr int kSeconds = 3;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::uint64_t fnv1a(const std::string& bytes) {
     std::uint64_t h = 1469598103934665603ull;

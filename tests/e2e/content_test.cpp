@@ -17,15 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::builtProgram;
 using test::runCommand;
+using test::slurp;
 
 const fs::path kContentRoot = fs::path(ZEMB_SOURCE_DIR) / "content";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class ContentRun : public ::testing::Test {
 protected:

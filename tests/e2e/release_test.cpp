@@ -21,15 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::builtProgram;
 using test::runCommand;
+using test::slurp;
 
 const fs::path kContentRoot = fs::path(ZEMB_SOURCE_DIR) / "content";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void spit(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 

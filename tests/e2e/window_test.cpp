@@ -25,14 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::builtProgram;
 using test::runCommand;
+using test::slurp;
 using namespace std::chrono_literals;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string trim(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();

@@ -9,14 +9,12 @@
 
 namespace zemb::test {
 
-namespace {
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
-}  // namespace
 
 CommandResult runCommand(const std::string& commandLine) {
     char outPath[] = "/tmp/zemb-test-outXXXXXX";

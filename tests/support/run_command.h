@@ -14,6 +14,9 @@ struct CommandResult {
 // Runs `commandLine` through the shell and captures both streams.
 CommandResult runCommand(const std::string& commandLine);
 
+// The whole file as bytes ("" when it cannot be read).
+std::string slurp(const std::string& path);
+
 // Path of a program built by this build (zembtool, zemb).
 std::string builtProgram(const std::string& name);
 

@@ -16,15 +16,6 @@ namespace zemb::test {
 
 namespace fs = std::filesystem;
 
-namespace {
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
-
 Xvfb::~Xvfb() {
     stop();
     if (!dir_.empty()) fs::remove_all(dir_);
