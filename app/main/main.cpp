@@ -28,5 +28,5 @@ int runOnDisplay(const zemb::Options& options, const zemb::ContentFiles* content
 }  // namespace
 
 int main(int argc, char** argv) {
-    zemb::runProgram(argc, argv, {runOnDisplay, zemb::runHeadless});
+    zemb::runProgram(argc, argv, {.interactive = runOnDisplay, .headless = zemb::runHeadless, .beforeEnd = {}});
 }
